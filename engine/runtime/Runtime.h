@@ -1,0 +1,211 @@
+// One run of the game: scenes, objects, the frame loop, clocks, routines and the engine subsystems.
+// Tests build a headless runtime, run start-up, then drive it frame by frame.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Routine.h"
+#include "engine/runtime/Subsystem.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+struct RuntimeOptions {
+    std::filesystem::path dataDirectory;             // empty: no preferences file, no log file
+    std::vector<std::filesystem::path> assetRoots;   // folders holding authored data
+    bool headless = true;
+    double headlessFrameLength = 1.0 / 60.0;
+    BuildKind buildKind = Application::CompiledBuildKind();
+    RuntimePlatform platform = Application::CompiledPlatform();
+    int randomSeed = 0;
+    bool runStartupHooks = true;                     // the registered start-up hooks of the layers
+    bool loadFirstScene = true;                      // the scene at position 0 of the scene list
+};
+
+enum class StartupStage { BeforeFirstScene, AfterFirstScene };
+
+// Functions that run once when a runtime starts, registered at program start by the layers.
+class StartupHooks {
+public:
+    static int Register(StartupStage stage, std::function<void()> hook);
+    static void Run(StartupStage stage);
+};
+
+#define ENGINE_DETAIL_CONCAT2(a, b) a##b
+#define ENGINE_DETAIL_CONCAT(a, b) ENGINE_DETAIL_CONCAT2(a, b)
+#define ENGINE_STARTUP_HOOK(stage, function)                                              \
+    static const int ENGINE_DETAIL_CONCAT(engineStartupHook_, __LINE__) =                 \
+        ::Engine::StartupHooks::Register(::Engine::StartupStage::stage, function)
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static Runtime* TryCurrent() { return s_current; }
+
+    const RuntimeOptions& options() const { return _options; }
+
+    // Subsystem services, then the before-scene hooks, the first scene, and the after-scene hooks.
+    void Startup();
+    void RunFrame();
+    void RunFrames(int count);
+    void RunFor(double seconds);
+    // Runs frames until the condition holds or the game-clock budget is spent; returns the condition.
+    bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
+    // OnApplicationQuit of every behaviour, then the subsystems shut down and the scenes are torn down.
+    void Shutdown();
+    void RequestQuit() { _quitRequested = true; }
+    bool quitRequested() const { return _quitRequested; }
+
+    Clock& clock() { return _clock; }
+    const Clock& clock() const { return _clock; }
+
+    template <typename T>
+    T& Get() {
+        return *static_cast<T*>(_subsystems[SubsystemSlot<T>::index].get());
+    }
+
+    // Scenes.
+    Scene CreateScene(std::string name, std::string path = {}, int buildIndex = -1);
+    // Tears every object of the scene down at once and invalidates its handle.
+    void UnloadScene(Scene scene);
+    Scene activeScene() const { return Scene(_activeScene); }
+    bool SetActiveScene(Scene scene);
+    Scene persistentScene() const { return Scene(_persistentScene); }
+    // Loaded scenes in load order, the persistent scene last.
+    std::vector<Scene> loadedScenes() const;
+    SceneData* FindScene(int handle) const;
+    void MoveToPersistentScene(GameObject& object);
+
+    // Objects.
+    void Destroy(Object& object);
+    void DestroyImmediate(Object& object);
+    // Every live component of type T in the loaded scenes, in creation order.
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        ForEachLoadedObject([&](GameObject& object) {
+            if (includeInactive || object.activeInHierarchy())
+                for (const auto& c : object.components())
+                    if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) found.push_back(typed);
+        });
+        SortByCreation(found);
+        return found;
+    }
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    void ForEachLoadedObject(const std::function<void(GameObject&)>& visit) const;
+
+    // Routines.
+    RoutineHandle StartRoutine(Behaviour& host, Routine routine);
+    void StopRoutine(Behaviour& host, RoutineHandle handle);
+    void StopAllRoutines(Behaviour& host);
+    size_t activeRoutineCount() const;
+
+    // Object construction without life-cycle calls, for building whole trees (templates, scenes).
+    void BeginConstruction() { ++_constructionDepth; }
+    void EndConstruction() { --_constructionDepth; }
+    bool constructing() const { return _constructionDepth > 0; }
+    // Awake for every component of the active part of the tree, then OnEnable.
+    void Awaken(GameObject& root);
+
+    // Life-cycle plumbing used by GameObject and Behaviour.
+    void ComponentAdded(Component& component);
+    void ActiveChanged(GameObject& object, bool wasActive);
+    void EnabledChanged(Behaviour& behaviour);
+
+    // Runs a callback, writing an escaping exception to the log as an error.
+    template <typename F>
+    static void Guard(F&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+    }
+    static void ReportException(const std::exception& e);
+
+private:
+    void AdvanceClock();
+    void RunStarts();
+    void CallAll(void (Behaviour::*callback)());
+    void StepRoutines();
+    void RunDeferredDestroys();
+    void Teardown(GameObject& object);
+    void Teardown(Component& component);
+    void Unregister(Behaviour& behaviour);
+    void Deactivate(const std::vector<GameObject*>& objects);
+    void Activate(const std::vector<GameObject*>& objects);
+    void DestroyRoutine(size_t index);
+    template <typename T>
+    static void SortByCreation(std::vector<T*>& items) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const T* a, const T* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    }
+
+    struct RoutineEntry {
+        std::uint64_t id;
+        Behaviour* host;
+        Routine::Handle root;
+        bool stopped = false;
+    };
+
+    inline static Runtime* s_current = nullptr;
+
+    RuntimeOptions _options;
+    Clock _clock;
+    std::chrono::steady_clock::time_point _realStart;
+    std::chrono::steady_clock::time_point _lastFrame;
+    std::vector<std::unique_ptr<Subsystem>> _subsystems;
+    std::vector<Subsystem*> _subsystemOrder;
+    std::vector<std::unique_ptr<SceneData>> _scenes;
+    int _nextSceneHandle = 1;
+    int _activeScene = 0;
+    int _persistentScene = 0;
+    std::vector<Behaviour*> _behaviours;
+    std::vector<Behaviour*> _startPending;
+    std::vector<Object*> _pendingDestroy;
+    std::vector<RoutineEntry> _routines;
+    std::vector<std::uint64_t> _runningRoutines;
+    std::uint64_t _nextRoutineId = 0;
+    int _constructionDepth = 0;
+    bool _started = false;
+    bool _quitRequested = false;
+    bool _shutDown = false;
+};
+
+// The current runtime's object operations, by their usual names.
+inline void Destroy(Object& object) { Runtime::Current().Destroy(object); }
+inline void Destroy(Object* object) {
+    if (object) Runtime::Current().Destroy(*object);
+}
+inline void DestroyImmediate(Object& object) { Runtime::Current().DestroyImmediate(object); }
+inline void DontDestroyOnLoad(GameObject& object) { Runtime::Current().MoveToPersistentScene(object); }
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectsOfType<T>(includeInactive);
+}
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace Engine
