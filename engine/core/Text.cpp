@@ -17,21 +17,31 @@ std::string FullTypeName(const std::type_info& type) {
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
 
-std::string StripNamespaces(std::string_view name) {
+std::string StripNamespaces(std::string_view input) {
+    std::string name(input);
+    constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+    for (size_t pos; (pos = name.find(kAnonymous)) != std::string::npos;) name.erase(pos, kAnonymous.size());
     std::string out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
         if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            // Drop the qualifier written so far, back to the start of this name.
-            size_t cut = out.find_last_of("<, (*&");
-            out.erase(cut == std::string::npos ? 0 : cut + 1);
+            // Drop the qualifier written so far: back to the start of this name, skipping whole
+            // template argument lists so that "Box<Item>::Nested" becomes "Nested".
+            size_t cut = out.size();
+            int depth = 0;
+            while (cut > 0) {
+                char c = out[cut - 1];
+                if (c == '>') ++depth;
+                else if (c == '<' && depth > 0) --depth;
+                else if (depth == 0 && (c == '<' || c == ',' || c == ' ' || c == '(' || c == '*' || c == '&')) break;
+                --cut;
+            }
+            out.erase(cut);
             ++i;
             continue;
         }
         out += name[i];
     }
-    // "(anonymous namespace)" leaves an empty "()" behind.
-    for (size_t pos; (pos = out.find("()")) != std::string::npos && pos + 2 < out.size();) out.erase(pos, 2);
     return out;
 }
 

@@ -318,7 +318,7 @@ void Runtime::Destroy(Object& object) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) StopAllRoutines(*b);
     }
     for (auto* c : marked) Guard([&] { c->EngineMarkedDestroyed(); });
-    _pendingDestroy.push_back(&object);
+    _pendingDestroy.emplace_back(&object, object.liveness());
 }
 
 void Runtime::DestroyImmediate(Object& object) {
@@ -335,11 +335,8 @@ void Runtime::DestroyImmediate(Object& object) {
 
 void Runtime::RunDeferredDestroys() {
     while (!_pendingDestroy.empty()) {
-        std::vector<std::pair<Object*, std::shared_ptr<Liveness>>> batch;
-        for (auto* o : _pendingDestroy) batch.emplace_back(o, nullptr);
+        auto batch = std::move(_pendingDestroy);
         _pendingDestroy.clear();
-        // Tokens are taken first: an earlier teardown may free a later entry (a child of a destroyed parent).
-        for (auto& [o, token] : batch) token = o->liveness();
         for (auto& [o, token] : batch) {
             if (token->freed || token->tearingDown) continue;
             if (auto* go = dynamic_cast<GameObject*>(o))

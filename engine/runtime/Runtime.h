@@ -182,7 +182,8 @@ private:
     int _persistentScene = 0;
     std::vector<Behaviour*> _behaviours;
     std::vector<Behaviour*> _startPending;
-    std::vector<Object*> _pendingDestroy;
+    // Destroyed objects awaiting tear-down, with their liveness (an entry may be freed by an earlier one).
+    std::vector<std::pair<Object*, std::shared_ptr<Liveness>>> _pendingDestroy;
     std::vector<RoutineEntry> _routines;
     std::vector<std::uint64_t> _runningRoutines;
     std::uint64_t _nextRoutineId = 0;

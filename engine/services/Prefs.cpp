@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -67,7 +69,8 @@ public:
     int Step() { return _rc == SQLITE_OK ? sqlite3_step(_stmt) : _rc; }
     std::string Text(int column) const {
         const unsigned char* text = sqlite3_column_text(_stmt, column);
-        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(_stmt, column)) : "";
+        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(_stmt, column))
+                    : "";
     }
     int Int(int column) const { return sqlite3_column_int(_stmt, column); }
 
@@ -85,12 +88,14 @@ OpenOutcome CheckSchema(sqlite3* db) {
         return rc == SQLITE_OK ? OpenOutcome{OpenStatus::Ok, ""} : Failure(db, rc);
     }
     if (rc != SQLITE_ROW) return Failure(db, rc);
-    if (kind.Text(0) != "table") return {OpenStatus::Corrupt, "'prefs' is a " + kind.Text(0) + ", not a table"};
+    if (kind.Text(0) != "table")
+        return {OpenStatus::Corrupt, "'prefs' is a " + kind.Text(0) + ", not a table"};
 
     Query info(db, "PRAGMA table_info(prefs)");
     size_t count = 0;
     while ((rc = info.Step()) == SQLITE_ROW) {
-        bool same = count < std::size(Columns) && sqlite3_stricmp(info.Text(1).c_str(), Columns[count].name) == 0 &&
+        bool same = count < std::size(Columns) &&
+                    sqlite3_stricmp(info.Text(1).c_str(), Columns[count].name) == 0 &&
                     sqlite3_stricmp(info.Text(2).c_str(), Columns[count].declaredType) == 0 &&
                     info.Int(5) == Columns[count].primaryKey;
         if (!same) return {OpenStatus::Corrupt, "the prefs table has other columns than (key, type, value)"};
@@ -110,7 +115,8 @@ OpenOutcome Prepare(sqlite3* db, bool onDisk) {
     // WAL because the store is then a single file at rest (nothing to carry along when it is copied or moved
     // aside), writes are rare and small so WAL's throughput buys nothing, and WAL's shared-memory index is
     // unreliable on some phone sandboxes and network file systems.
-    int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    int rc =
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Failure(db, rc);
 
     Query check(db, "PRAGMA quick_check(1)");
@@ -125,6 +131,18 @@ OpenOutcome Prepare(sqlite3* db, bool onDisk) {
     rc = sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Failure(db, rc);
     return {OpenStatus::Ok, ""};
+}
+
+// True for a non-empty file that does not start with SQLite's magic header. Such a file is refused before
+// SQLite opens it, because opening would already discard its side files (SQLite drops a journal it cannot
+// match and deletes the WAL when the connection closes), which belong with the copy moved aside.
+bool HasForeignHeader(const fs::path& file) {
+    static constexpr char Magic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;  // missing (a new store) or unreadable (SQLite reports it)
+    char header[sizeof Magic] = {};
+    in.read(header, sizeof header);
+    return in.gcount() > 0 && !std::equal(header, header + sizeof header, Magic);
 }
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
@@ -221,23 +239,30 @@ struct PrefsStore::Impl {
     void ConnectInMemory() {
         OpenOutcome outcome = Connect(":memory:", false);
         if (outcome.status != OpenStatus::Ok)
-            Log::Error("Prefs: cannot create an in-memory store ({}); preferences are not kept", outcome.reason);
+            Log::Error("Prefs: cannot create an in-memory store ({}); preferences are not kept",
+                       outcome.reason);
     }
 
     void OpenFile() {
         std::error_code ec;
         const fs::path directory = file.parent_path();
-        if (!directory.empty() && !fs::is_directory(directory, ec) && !fs::create_directories(directory, ec)) {
-            Log::Error("Prefs: cannot create the directory {} ({}); preferences are kept in memory for this run",
-                       directory.string(), ec ? ec.message() : "not a directory");
+        if (!directory.empty() && !fs::is_directory(directory, ec) &&
+            !fs::create_directories(directory, ec)) {
+            Log::Error(
+                "Prefs: cannot create the directory {} ({}); preferences are kept in memory for this run",
+                directory.string(), ec ? ec.message() : "not a directory");
             return ConnectInMemory();
         }
-        OpenOutcome outcome = Connect(file.string(), true);
+        OpenOutcome outcome = HasForeignHeader(file)
+                                  ? OpenOutcome{OpenStatus::Corrupt, "file is not a database"}
+                                  : Connect(file.string(), true);
         if (outcome.status == OpenStatus::Corrupt) {
             std::string error;
             if (std::optional<fs::path> moved = MoveAside(file, error)) {
-                Log::Error("Prefs: {} is not a valid preferences store ({}); moved it to {} and started an empty store",
-                           file.string(), outcome.reason, moved->string());
+                Log::Error(
+                    "Prefs: {} is not a valid preferences store ({}); moved it to {} and started an empty "
+                    "store",
+                    file.string(), outcome.reason, moved->string());
                 outcome = Connect(file.string(), true);
             } else {
                 outcome.status = OpenStatus::Unusable;
@@ -245,8 +270,8 @@ struct PrefsStore::Impl {
             }
         }
         if (outcome.status != OpenStatus::Ok) {
-            Log::Error("Prefs: cannot use {} ({}); preferences are kept in memory for this run", file.string(),
-                       outcome.reason);
+            Log::Error("Prefs: cannot use {} ({}); preferences are kept in memory for this run",
+                       file.string(), outcome.reason);
             return ConnectInMemory();
         }
         persistent = true;
@@ -296,7 +321,9 @@ PrefsStore::PrefsStore(const fs::path& file) : _impl(std::make_unique<Impl>()) {
         _impl->OpenFile();
 }
 
-PrefsStore::PrefsStore() : _impl(std::make_unique<Impl>()) { _impl->ConnectInMemory(); }
+PrefsStore::PrefsStore() : _impl(std::make_unique<Impl>()) {
+    _impl->ConnectInMemory();
+}
 
 PrefsStore::~PrefsStore() = default;
 
@@ -316,10 +343,15 @@ float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
     _impl->Get(key, ValueType::Float, [&](sqlite3_stmt* stmt) {
         switch (sqlite3_column_type(stmt, 1)) {
             case SQLITE_FLOAT:
-            case SQLITE_INTEGER: result = static_cast<float>(sqlite3_column_double(stmt, 1)); break;
+            case SQLITE_INTEGER:
+                result = static_cast<float>(sqlite3_column_double(stmt, 1));
+                break;
             // SQLite stores a NaN as NULL.
-            case SQLITE_NULL: result = std::numeric_limits<float>::quiet_NaN(); break;
-            default: break;
+            case SQLITE_NULL:
+                result = std::numeric_limits<float>::quiet_NaN();
+                break;
+            default:
+                break;
         }
     });
     return result;
@@ -330,7 +362,8 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     _impl->Get(key, ValueType::String, [&](sqlite3_stmt* stmt) {
         if (sqlite3_column_type(stmt, 1) != SQLITE_TEXT) return;
         const unsigned char* text = sqlite3_column_text(stmt, 1);
-        result.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+        result.assign(reinterpret_cast<const char*>(text),
+                      static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
     });
     return result;
 }
@@ -347,7 +380,8 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     _impl->Set(key, ValueType::String, [&](sqlite3_stmt* stmt) {
-        sqlite3_bind_text(stmt, 3, value.data() ? value.data() : "", static_cast<int>(value.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 3, value.data() ? value.data() : "", static_cast<int>(value.size()),
+                          SQLITE_STATIC);
     });
 }
 
@@ -367,15 +401,20 @@ void PrefsStore::DeleteAll() {
     std::lock_guard lock(_impl->mutex);
     if (!_impl->removeAll) return;
     int rc = sqlite3_step(_impl->removeAll);
-    if (rc != SQLITE_DONE) Log::Error("Prefs: cannot delete all keys in {} ({})", _impl->Where(), sqlite3_errmsg(_impl->db));
+    if (rc != SQLITE_DONE)
+        Log::Error("Prefs: cannot delete all keys in {} ({})", _impl->Where(), sqlite3_errmsg(_impl->db));
     sqlite3_reset(_impl->removeAll);
 }
 
 void PrefsStore::Save() {}
 
-bool PrefsStore::IsPersistent() const { return _impl->persistent; }
+bool PrefsStore::IsPersistent() const {
+    return _impl->persistent;
+}
 
-const fs::path& PrefsStore::File() const { return _impl->file; }
+const fs::path& PrefsStore::File() const {
+    return _impl->file;
+}
 
 namespace {
 
@@ -392,7 +431,9 @@ void Prefs::Open(const fs::path& file) {
     CurrentStore() = std::make_unique<PrefsStore>(file);
 }
 
-void Prefs::Close() { CurrentStore().reset(); }
+void Prefs::Close() {
+    CurrentStore().reset();
+}
 
 PrefsStore& Prefs::Store() {
     auto& store = CurrentStore();

@@ -30,21 +30,30 @@ constexpr bool IsZero(const RandomState& state) {
 constinit RandomState g_state = ExpandSeed(Random::DefaultSeed);
 
 // A float in [-1, 1]; the building block of the rejection samplers.
-float Signed() { return Random::Value() * 2.0f - 1.0f; }
+float Signed() {
+    return Random::Value() * 2.0f - 1.0f;
+}
 
 }  // namespace
 
-RandomState Random::State() { return g_state; }
+RandomState Random::State() {
+    return g_state;
+}
 
 void Random::SetState(const RandomState& state) {
     if (IsZero(state))
-        throw Exception("Random::SetState: the all-zero state is not allowed (the generator would only return 0)");
+        throw Exception(
+            "Random::SetState: the all-zero state is not allowed (the generator would only return 0)");
     g_state = state;
 }
 
-void Random::InitState(int seed) { g_state = ExpandSeed(seed); }
+void Random::InitState(int seed) {
+    g_state = ExpandSeed(seed);
+}
 
-RandomState Random::StateForSeed(int seed) { return ExpandSeed(seed); }
+RandomState Random::StateForSeed(int seed) {
+    return ExpandSeed(seed);
+}
 
 uint32_t Random::NextUInt() {
     uint32_t t = g_state.s0 ^ (g_state.s0 << 11);
@@ -63,7 +72,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(int64_t{minInclusive} + offset);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 float Random::Value() {
     // 23 bits fit a float's mantissa exactly; dividing by the largest 23-bit value makes 1 reachable.

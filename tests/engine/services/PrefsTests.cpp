@@ -74,13 +74,16 @@ protected:
         std::vector<fs::path> copies;
         for (const auto& entry : fs::directory_iterator(_file.parent_path())) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-journal") && !name.ends_with("-wal") &&
-                !name.ends_with("-shm")) copies.push_back(entry.path());
+            if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-journal") &&
+                !name.ends_with("-wal") && !name.ends_with("-shm"))
+                copies.push_back(entry.path());
         }
         std::sort(copies.begin(), copies.end());
         return copies;
     }
-    static std::string Stamp(std::time_t time) { return fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(time)); }
+    static std::string Stamp(std::time_t time) {
+        return fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(time));
+    }
 
     fs::path _dir;
     fs::path _file;
@@ -183,7 +186,8 @@ TEST_F(PrefsTest, AWriteIsCommittedWhenTheCallReturns) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(_file.string().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = 'coins'", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = 'coins'", -1, &stmt, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 250);
     sqlite3_finalize(stmt);
@@ -194,6 +198,7 @@ TEST_F(PrefsTest, AWriteIsCommittedWhenTheCallReturns) {
 TEST_F(PrefsTest, GarbageFileIsMovedAsideWithItsSideFilesAndAFreshStoreStarts) {
     const std::string garbage = RandomBytes(4096);
     WriteBytes(_file, garbage);
+    WriteBytes(_file.string() + "-journal", "journal of the damaged file");
     WriteBytes(_file.string() + "-wal", "write-ahead log of the damaged file");
     LogCapture capture;
     {
@@ -205,13 +210,14 @@ TEST_F(PrefsTest, GarbageFileIsMovedAsideWithItsSideFilesAndAFreshStoreStarts) {
     const auto copies = CorruptCopies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadBytes(copies[0]), garbage);
+    EXPECT_EQ(ReadBytes(copies[0].string() + "-journal"), "journal of the damaged file");
     EXPECT_EQ(ReadBytes(copies[0].string() + "-wal"), "write-ahead log of the damaged file");
     EXPECT_FALSE(fs::exists(_file.string() + "-wal"));
     EXPECT_FALSE(fs::exists(_file.string() + "-shm"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error,
-                                 fmt::format("Prefs: {} is not a valid preferences store (file is not a database); "
-                                             "moved it to {} and started an empty store",
-                                             _file.string(), copies[0].string())));
+    EXPECT_TRUE(capture.Contains(
+        LogLevel::Error, fmt::format("Prefs: {} is not a valid preferences store (file is not a database); "
+                                     "moved it to {} and started an empty store",
+                                     _file.string(), copies[0].string())));
     EXPECT_EQ(PrefsStore(_file).GetInt("fresh"), 1);  // the new file is a working store
 }
 
@@ -320,7 +326,8 @@ TEST_F(PrefsTest, AnUnusablePathGivesAnInMemoryStoreAndTouchesNothing) {
     const fs::path blocker = _dir / "blocker";
     const fs::path directory = _dir / "a-directory";
     const Case cases[] = {
-        {"directory cannot be created", blocker / "sub" / "prefs.sqlite", "Prefs: cannot create the directory "},
+        {"directory cannot be created", blocker / "sub" / "prefs.sqlite",
+         "Prefs: cannot create the directory "},
         {"file is a directory", directory, "Prefs: cannot use " + directory.string()},
     };
     for (const auto& c : cases) {
@@ -340,14 +347,28 @@ TEST_F(PrefsTest, AnUnusablePathGivesAnInMemoryStoreAndTouchesNothing) {
 }
 
 TEST_F(PrefsTest, KeysWithQuotesUnicodeAndSqlAreKeptApart) {
-    const std::vector<std::string> keys = {
-        "it's",        "\"quoted\"", "'; DROP TABLE prefs; --", "ключ",  "🌴 island", "", std::string("a\0b", 3),
-        "Key",         "key",        "%",                       "_"};
+    const std::vector<std::string> keys = {"it's",
+                                           "\"quoted\"",
+                                           "'; DROP TABLE prefs; --",
+                                           "ключ",
+                                           "🌴 island",
+                                           "",
+                                           std::string("a\0b", 3),
+                                           "Key",
+                                           "key",
+                                           "%",
+                                           "_"};
     {
         PrefsStore store(_file);
         for (size_t i = 0; i < keys.size(); ++i) store.SetString(keys[i], "value of " + keys[i]);
-        for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.GetString(keys[i]), "value of " + keys[i]) << i;
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(store.GetString(keys[i]), "value of " + keys[i]) << i;
         EXPECT_FALSE(store.HasKey("a"));  // the key with a NUL byte is not cut at it
+        // A default view has no data pointer; it is still the empty key, not SQL NULL.
+        store.SetInt(std::string_view{}, 3);
+        EXPECT_EQ(store.GetInt(""), 3);
+        EXPECT_EQ(store.GetInt(std::string_view{}), 3);
+        store.SetString("", "value of ");
     }
     PrefsStore store(_file);
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.GetString(keys[i]), "value of " + keys[i]) << i;

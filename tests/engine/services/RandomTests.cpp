@@ -82,8 +82,8 @@ TEST_F(RandomTest, IntegerRangeStaysWithinItsBounds) {
         int low, high;  // every draw must lie in [low, high]
     };
     const Case cases[] = {
-        {0, 1, 0, 0},     {5, 5, 5, 5},   {3, 1, 3, 3},
-        {-2, 2, -2, 1},   {-7, -3, -7, -4}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX - 1},
+        {0, 1, 0, 0},   {5, 5, 5, 5},     {3, 1, 3, 3},
+        {-2, 2, -2, 1}, {-7, -3, -7, -4}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX - 1},
     };
     Random::InitState(11);
     for (const auto& c : cases) {
@@ -192,18 +192,18 @@ TEST_F(RandomTest, MalformedStateJsonGivesNothing) {
         "not json",
         "[1,2,3,4]",
         "42",
-        R"({"s0":1,"s1":2,"s2":3})",                       // missing word
-        R"({"s0":1,"s1":2,"s2":3,"s3":4)",                 // unterminated
-        R"({"s0":1,"s1":2,"s2":3,"s3":4} trailing)",       // text after the object
-        R"({"s0":"1","s1":2,"s2":3,"s3":4})",              // string word
-        R"({"s0":1.5,"s1":2,"s2":3,"s3":4})",              // fraction
-        R"({"s0":1.0,"s1":2,"s2":3,"s3":4})",              // float, even if integral
-        R"({"s0":-1,"s1":2,"s2":3,"s3":4})",               // negative
-        R"({"s0":4294967296,"s1":2,"s2":3,"s3":4})",       // beyond 32 bits
+        R"({"s0":1,"s1":2,"s2":3})",                               // missing word
+        R"({"s0":1,"s1":2,"s2":3,"s3":4)",                         // unterminated
+        R"({"s0":1,"s1":2,"s2":3,"s3":4} trailing)",               // text after the object
+        R"({"s0":"1","s1":2,"s2":3,"s3":4})",                      // string word
+        R"({"s0":1.5,"s1":2,"s2":3,"s3":4})",                      // fraction
+        R"({"s0":1.0,"s1":2,"s2":3,"s3":4})",                      // float, even if integral
+        R"({"s0":-1,"s1":2,"s2":3,"s3":4})",                       // negative
+        R"({"s0":4294967296,"s1":2,"s2":3,"s3":4})",               // beyond 32 bits
         R"({"s0":99999999999999999999999,"s1":2,"s2":3,"s3":4})",  // beyond 64 bits
         R"({"s0":null,"s1":2,"s2":3,"s3":4})",
         R"({"s0":true,"s1":2,"s2":3,"s3":4})",
-        R"({"s0":0,"s1":0,"s2":0,"s3":0})",                // the forbidden all-zero state
+        R"({"s0":0,"s1":0,"s2":0,"s3":0})",  // the forbidden all-zero state
     };
     for (const auto& text : cases) EXPECT_EQ(Random::StateFromJson(text), std::nullopt) << text;
 }
