@@ -28,6 +28,7 @@ int RunHeadless(const std::filesystem::path& dataDir, double seconds) {
 int main(int argc, char** argv) {
     CLI::App app{"Quillfen: race your rivals over the islands"};
     app.require_subcommand(1);
+    app.fallthrough();
     std::string dataDir;
     app.add_option("--data-dir", dataDir, "Folder for saves, preferences and logs");
 
