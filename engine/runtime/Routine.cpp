@@ -12,14 +12,24 @@ void WaitAwaiter::await_suspend(Routine::Handle routine) {
     routine.promise().wait = std::move(wait);
 }
 
-WaitAwaiter NextFrame() { return {RoutineWait{RoutineWait::Kind::NextFrame}}; }
+namespace {
+WaitAwaiter Make(RoutineWait::Kind kind, double duration = 0, std::function<bool()> condition = {}) {
+    WaitAwaiter awaiter;
+    awaiter.wait.kind = kind;
+    awaiter.wait.until = duration;
+    awaiter.wait.condition = std::move(condition);
+    return awaiter;
+}
+}  // namespace
 
-WaitAwaiter WaitSeconds(float seconds) { return {RoutineWait{RoutineWait::Kind::GameTime, seconds}}; }
+WaitAwaiter NextFrame() { return Make(RoutineWait::Kind::NextFrame); }
 
-WaitAwaiter WaitRealtime(float seconds) { return {RoutineWait{RoutineWait::Kind::RealTime, seconds}}; }
+WaitAwaiter WaitSeconds(float seconds) { return Make(RoutineWait::Kind::GameTime, seconds); }
+
+WaitAwaiter WaitRealtime(float seconds) { return Make(RoutineWait::Kind::RealTime, seconds); }
 
 WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {RoutineWait{RoutineWait::Kind::Until, 0, 0, std::move(condition)}};
+    return Make(RoutineWait::Kind::Until, 0, std::move(condition));
 }
 
 WaitAwaiter WaitWhile(std::function<bool()> condition) {
