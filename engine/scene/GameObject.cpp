@@ -48,6 +48,7 @@ void GameObject::SetTag(std::string tag) {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) throw ArgumentOutOfRangeError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+    if (_layer != layer) ++s_layerVersion;
     _layer = layer;
 }
 

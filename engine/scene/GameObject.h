@@ -28,6 +28,8 @@ public:
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
     int layer() const { return _layer; }
     void SetLayer(int layer);
+    // Increments whenever any object's layer changes; lets systems skip layer checks when nothing changed.
+    static std::uint64_t LayerVersion() { return s_layerVersion; }
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -133,6 +135,7 @@ private:
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
+    inline static std::uint64_t s_layerVersion = 0;
 };
 
 template <typename T>

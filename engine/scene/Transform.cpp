@@ -151,6 +151,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     // Descendants follow into the new scene.
     self.ForEachInHierarchy([&](GameObject& o) { o._scene = self._scene; });
     self._parent = target;
+    ++s_hierarchyVersion;
 
     if (worldPositionStays) {
         if (newParent) {

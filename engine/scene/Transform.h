@@ -76,6 +76,8 @@ public:
     std::uint32_t version() const { return _version; }
     // Increments on every change of any transform; lets systems skip work when nothing moved.
     static std::uint64_t GlobalVersion() { return s_globalVersion; }
+    // Increments whenever any object changes parent; lets systems re-resolve hierarchy-derived data lazily.
+    static std::uint64_t HierarchyVersion() { return s_hierarchyVersion; }
 
 private:
     void Changed();
@@ -88,6 +90,7 @@ private:
     mutable bool _worldDirty = true;
     std::uint32_t _version = 0;
     inline static std::uint64_t s_globalVersion = 0;
+    inline static std::uint64_t s_hierarchyVersion = 0;
 };
 
 }  // namespace Engine
