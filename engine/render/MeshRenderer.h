@@ -1,0 +1,13 @@
+// Draws the mesh of the object's MeshFilter with the renderer's material.
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+class MeshRenderer final : public Renderer {
+public:
+    void Reflect(Reflector& r) override { Renderer::Reflect(r); }
+};
+
+}  // namespace Engine

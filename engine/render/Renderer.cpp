@@ -1,0 +1,39 @@
+// Shared and own materials of renderers.
+#include "engine/render/Renderer.h"
+
+#include "engine/data/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_COMPONENT(Renderer, Component);
+
+void Renderer::Reflect(Reflector& r) {
+    r.Field("enabled", _enabled);
+    r.Field("sharedMaterial", _sharedMaterial);
+    r.Field("castShadows", castShadows);
+    r.Field("receiveShadows", receiveShadows);
+}
+
+bool Renderer::isVisible() const {
+    return _enabled && IsAlive() && gameObject().activeInHierarchy();
+}
+
+void Renderer::SetSharedMaterial(Material* material) {
+    _sharedMaterial = material;
+    _instance.reset();
+}
+
+Material* Renderer::material() {
+    if (!_instance) {
+        if (_sharedMaterial) {
+            _instance = _sharedMaterial->CreateInstance();
+        } else {
+            _instance = std::make_unique<Material>();
+            _instance->SetName("Default-Material (Instance)");
+        }
+    }
+    return _instance.get();
+}
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+// The common part of mesh renderers: whether it draws, the shared material asset, the renderer's own
+// material instance and the shadow flags. The instance is made on first access to material() by copying
+// the shared material; only this renderer uses it, and it is freed with the renderer.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace Engine {
+
+class Renderer : public Component {
+public:
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    void Reflect(Reflector& r) override;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled) { _enabled = enabled; }
+    // Enabled, on an active object, not destroyed: the renderer draws it.
+    bool isVisible() const;
+
+    // The asset this renderer was given; never changed through material().
+    Material* sharedMaterial() const { return _sharedMaterial; }
+    // Draws with another material from now on; the own instance, if any, is freed.
+    void SetSharedMaterial(Material* material);
+    // This renderer's own material, copied from the shared one on first access (a default material when
+    // none is shared). Changing it changes only this renderer.
+    Material* material();
+    // As SetSharedMaterial: the renderer draws with `material`, and material() makes its own copy of it
+    // when asked, so that no shared asset is ever changed through material().
+    void SetMaterial(Material* material) { SetSharedMaterial(material); }
+    // Whether material() has made an instance that is still in use.
+    bool hasMaterialInstance() const { return _instance != nullptr; }
+    // What the renderer draws with: the own instance if there is one, else the shared material.
+    const Material* renderMaterial() const { return _instance ? _instance.get() : _sharedMaterial; }
+
+protected:
+    bool _enabled = true;
+
+private:
+    Material* _sharedMaterial = nullptr;
+    std::unique_ptr<Material> _instance;
+};
+
+}  // namespace Engine
