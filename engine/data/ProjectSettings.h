@@ -1,5 +1,5 @@
 // Project-wide settings from assets/ProjectSettings.json: layers, tags, the layer collision matrix,
-// physics constants and the ordered scene list.
+// physics constants and the ordered scene list. The asset database loads and applies them at start-up.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/data/Reflector.h"
 
 namespace Engine {
 
@@ -21,11 +22,22 @@ struct ProjectSettings {
     bool queriesHitTriggers = true;
     std::vector<std::string> scenes;  // scene paths in list order
 
-    ProjectSettings() { collisionMasks.fill(0xFFFFFFFFu); }
+    // The built-in layers and tags, every layer pair colliding.
+    ProjectSettings();
     bool LayersCollide(int a, int b) const { return (collisionMasks[a] >> b) & 1u; }
     void SetLayersCollide(int a, int b, bool collide);
 
-    // The settings of the current runtime (defaults until a settings file is loaded).
+    // Reads the settings file; `file` names it in messages. Raises Engine::Exception on bad data:
+    //   {"layers": [32 names, "" for unnamed], "tags": ["Player", ...],
+    //    "layerCollisionMatrix": {"ignore": [["Wood", "Player"], ...]},
+    //    "fixedTimestep": 0.02, "gravity": [0, -9.81, 0], "queriesHitTriggers": true,
+    //    "scenes": ["Scenes/Splash", "Scenes/Game"]}
+    static ProjectSettings FromJson(const Json& document, const std::string& file);
+    Json ToJson() const;
+    // Puts the layer names and tags into LayerNames and the fixed step into the current runtime's clock.
+    void Apply() const;
+
+    // The settings of the current runtime (the built-in defaults until a settings file is loaded).
     static ProjectSettings& Current();
 };
 

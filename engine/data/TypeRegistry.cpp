@@ -13,7 +13,8 @@ std::vector<TypeInfo>& Types() {
 
 int TypeRegistry::Register(TypeInfo info) {
     auto& types = Types();
-    auto it = std::find_if(types.begin(), types.end(), [&](const TypeInfo& t) { return t.name == info.name; });
+    auto it =
+        std::find_if(types.begin(), types.end(), [&](const TypeInfo& t) { return t.name == info.name; });
     if (it != types.end()) {
         *it = std::move(info);
         return static_cast<int>(it - types.begin());
@@ -41,6 +42,8 @@ bool TypeRegistry::IsA(std::string_view name, std::string_view baseName) {
     return false;
 }
 
-const std::vector<TypeInfo>& TypeRegistry::All() { return Types(); }
+const std::vector<TypeInfo>& TypeRegistry::All() {
+    return Types();
+}
 
 }  // namespace Engine

@@ -17,9 +17,10 @@ class Component;
 class GameObject;
 
 struct TypeInfo {
-    std::string name;       // formatted type name ("PlayerMovement")
-    std::string baseName;   // formatted name of the registered base, empty for the roots
+    std::string name;      // formatted type name ("PlayerMovement")
+    std::string baseName;  // formatted name of the registered base, empty for the roots
     const std::type_info* type = nullptr;
+    bool isComponent = false;                             // a Component type (abstract ones too)
     std::function<Component&(GameObject&)> addComponent;  // for components
     std::function<std::unique_ptr<Asset>()> createAsset;  // for assets
 };
@@ -51,6 +52,7 @@ int Engine::TypeRegistry::RegisterComponent() {
     info.name = FormattedTypeName<T>();
     info.baseName = std::is_same_v<T, Base> ? "" : FormattedTypeName<Base>();
     info.type = &typeid(T);
+    info.isComponent = true;
     if constexpr (!std::is_abstract_v<T>)
         info.addComponent = [](GameObject& object) -> Component& { return object.AddComponent<T>(); };
     return Register(std::move(info));

@@ -207,6 +207,16 @@ void Runtime::Awaken(GameObject& root) {
     Activate(objects);
 }
 
+void Runtime::Awaken(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> objects;
+    for (GameObject* root : roots)
+        if (root && root->IsAlive() && root->activeInHierarchy())
+            root->ForEachInHierarchy([&](GameObject& o) {
+                if (o.activeInHierarchy()) objects.push_back(&o);
+            });
+    Activate(objects);
+}
+
 void Runtime::Activate(const std::vector<GameObject*>& objects) {
     std::vector<TrackedObject> tracked;
     tracked.reserve(objects.size());

@@ -126,6 +126,8 @@ public:
     bool constructing() const { return _constructionDepth > 0; }
     // Awake for every component of the active part of the tree, then OnEnable.
     void Awaken(GameObject& root);
+    // The same for several trees at once (the roots of a scene): every Awake runs before any OnEnable.
+    void Awaken(const std::vector<GameObject*>& roots);
 
     // Life-cycle plumbing used by GameObject and Behaviour.
     void ComponentAdded(Component& component);

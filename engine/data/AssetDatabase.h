@@ -1,0 +1,90 @@
+// The asset database of a runtime: loads authored data by path from the asset roots
+// (RuntimeOptions::assetRoots) on first use and keeps it for the run. A file is a configuration asset
+// ({"type": ..., "fields": {...}}), a scene ({"objects": [...]}) or a template (one object entry).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Text.h"
+#include "engine/data/Asset.h"
+#include "engine/runtime/Subsystem.h"
+
+namespace Engine {
+
+class Template;
+class SceneAsset;
+
+class AssetDatabase final : public Subsystem {
+public:
+    AssetDatabase();
+    ~AssetDatabase() override;
+    // Loads ProjectSettings.json of the first root that has one and applies it.
+    void Startup() override;
+
+    static AssetDatabase& Current();
+
+    const std::vector<std::filesystem::path>& roots() const { return _roots; }
+
+    // The asset at `path` (relative to a root, without ".json") in the first root that holds it, loaded
+    // on first use; null when no root has the file. Raises Engine::Exception for a bad path or bad data.
+    Asset* Find(std::string_view path);
+    // The asset at `path` in one root; null when that root has no such file.
+    Asset* FindInRoot(int root, std::string_view path);
+    // As Find, but a missing file or an asset of another type is an error too.
+    template <typename T>
+    T& Load(std::string_view path) {
+        Asset* asset = Find(path);
+        if (!asset) throw Exception("No asset at \"" + std::string(path) + "\" in the asset roots");
+        T* typed = dynamic_cast<T*>(asset);
+        if (!typed)
+            throw Exception("Asset \"" + std::string(path) + "\" is a " + asset->TypeName() + ", not a " +
+                            FormattedTypeName<T>());
+        return *typed;
+    }
+
+    // Every folder named "Resources" under each root, in root order, sorted within a root.
+    struct ResourceFolder {
+        int root;
+        std::string path;  // relative to the root: "Resources", "Game/Resources"
+    };
+    const std::vector<ResourceFolder>& resourceFolders();
+
+    // Drops the compiled trees (templates, scene files) that no live object or loaded scene uses; they are
+    // read again on next use. Assets themselves stay, so every pointer to them stays valid.
+    size_t ReleaseUnused();
+    size_t assetCount() const;
+
+    // The file for `path` in a root, when it exists.
+    std::optional<std::filesystem::path> FilePath(int root, std::string_view path) const;
+    // Whether a directory `path` exists in a root.
+    bool DirectoryExists(int root, std::string_view path) const;
+    // Parses a file; invalid JSON raises Engine::Exception naming the file.
+    Json ReadDocument(int root, std::string_view path) const;
+    // "Prefabs/Log.json", the file name used in messages.
+    static std::string FileName(std::string_view path) { return std::string(path) + ".json"; }
+
+    // Templates being compiled, outermost first, for the message on a template that nests itself.
+    std::vector<std::string>& compileStack() { return _compileStack; }
+
+private:
+    Asset* LoadFile(int root, const std::string& path);
+    std::unique_ptr<Asset> ReadConfigurationAsset(Json& document, int root, const std::string& path);
+    void Forget(int root, const std::string& path);
+
+    std::vector<std::filesystem::path> _roots;
+    std::vector<std::unordered_map<std::string, std::unique_ptr<Asset>>> _byRoot;
+    std::unordered_map<std::string, Asset*> _firstMatch;
+    std::optional<std::vector<ResourceFolder>> _resourceFolders;
+    std::vector<std::pair<int, std::string>> _loadJournal;  // assets added by loads still running
+    int _loadDepth = 0;
+    std::vector<std::string> _compileStack;
+};
+
+}  // namespace Engine

@@ -1,0 +1,72 @@
+// Object templates and scene files as assets: each keeps its compiled tree while something may use it.
+// Engine::Instantiate (Instantiate.h) builds objects from a Template.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data/Asset.h"
+#include "engine/data/ObjectTree.h"
+
+namespace Engine {
+
+class GameObject;
+
+class ObjectTreeAsset : public Asset {
+public:
+    ~ObjectTreeAsset() override;
+    // The compiled tree, read from the file on first use and again after a release.
+    const ObjectTree& Tree();
+    bool compiled() const { return _tree != nullptr; }
+    bool compiling() const { return _compiling; }
+    // Drops the compiled tree unless something uses it; returns whether it did.
+    bool ReleaseUnused();
+    virtual bool InUse() const = 0;
+
+protected:
+    virtual TreeKind kind() const = 0;
+    // Trees made in memory (tests, tools, the fuzz target) have no file to read again.
+    void SetDocument(Json document, std::string file);
+
+private:
+    std::unique_ptr<ObjectTree> _tree;
+    std::unique_ptr<Json> _memoryDocument;
+    std::string _memoryFile;
+    bool _compiling = false;
+};
+
+class Template final : public ObjectTreeAsset {
+public:
+    // A template compiled from a document in memory; `file` names it in messages.
+    static std::unique_ptr<Template> FromJson(Json document, std::string file = "<memory>");
+
+    // In use while an object built from it (directly or nested in another template) is alive.
+    bool InUse() const override;
+    void AddInstance(const GameObject& root);
+    size_t liveInstanceCount() const;
+
+protected:
+    TreeKind kind() const override { return TreeKind::Template; }
+
+private:
+    mutable std::vector<std::shared_ptr<Liveness>> _instances;
+};
+
+// A scene file: {"objects": [...]}.
+class SceneAsset final : public ObjectTreeAsset {
+public:
+    static std::unique_ptr<SceneAsset> FromJson(Json document, std::string file = "<memory>");
+
+    // In use while a scene loaded from it is loaded (or still loading).
+    bool InUse() const override;
+    void AddScene(int handle) { _sceneHandles.push_back(handle); }
+
+protected:
+    TreeKind kind() const override { return TreeKind::Scene; }
+
+private:
+    mutable std::vector<int> _sceneHandles;
+};
+
+}  // namespace Engine

@@ -1,0 +1,21 @@
+// Writes live objects back in the object-tree file format (a template entry, or a scene's
+// {"objects": [...]}), for tools and for tests that build fixtures. Nested instances are written out in
+// full; references inside the written objects become id references, references outside them are
+// written as null with a warning.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/data/Reflector.h"
+
+namespace Engine {
+
+class GameObject;
+class Scene;
+
+Json WriteTemplate(GameObject& root);
+Json WriteScene(Scene scene);
+// Writes the document as indented JSON; raises Engine::Exception when the file cannot be written.
+void SaveJson(const Json& document, const std::filesystem::path& file);
+
+}  // namespace Engine
