@@ -1,0 +1,26 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/detail/World.h"
+
+namespace Engine {
+
+// After input and the event system; its only frame hook is the fixed step.
+ENGINE_REGISTER_SUBSYSTEM(PhysicsWorld, 200)
+
+PhysicsWorld::PhysicsWorld() : _world(std::make_unique<detail::World>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Startup() {
+    _world->Sync();
+}
+void PhysicsWorld::FixedStep(float dt) {
+    _world->Step(dt);
+}
+void PhysicsWorld::Shutdown() {
+    _world->Clear();
+}
+PhysicsStats PhysicsWorld::Stats() const {
+    return _world->Stats();
+}
+
+}  // namespace Engine

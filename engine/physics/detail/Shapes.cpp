@@ -1,0 +1,86 @@
+#include "engine/physics/detail/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "engine/physics/detail/BulletConvert.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine::detail {
+
+namespace {
+constexpr float kMinimumExtent = 1e-4f;
+// Bullet keeps a box's margin inside its extents; thin boxes get a smaller one so their core stays valid.
+constexpr float kBoxMargin = 0.04f;
+}  // namespace
+
+std::unique_ptr<btCollisionShape> CreateShape(const ShapeDescription& d) {
+    switch (d.kind) {
+        case ShapeDescription::Kind::Box: {
+            btVector3 half(std::max(d.halfExtents.x, kMinimumExtent),
+                           std::max(d.halfExtents.y, kMinimumExtent),
+                           std::max(d.halfExtents.z, kMinimumExtent));
+            auto box = std::make_unique<btBoxShape>(half);
+            float margin = std::min(kBoxMargin, 0.5f * half[half.minAxis()]);
+            box->setMargin(margin);
+            return box;
+        }
+        case ShapeDescription::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(d.radius, kMinimumExtent));
+        case ShapeDescription::Kind::Capsule: {
+            float radius = std::max(d.radius, kMinimumExtent);
+            float cylinder = std::max(0.f, d.height - 2.f * radius);
+            if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
+        }
+    }
+    return std::make_unique<btSphereShape>(kMinimumExtent);
+}
+
+btTransform PoseOf(const Transform& transform) {
+    return ToBullet(transform.position(), transform.rotation());
+}
+
+btTransform PoseOf(const Collider& collider) {
+    const Transform& t = collider.transform();
+    return ToBullet(t.TransformPoint(collider.center()), t.rotation());
+}
+
+bool NearlyEqual(const btTransform& a, const btTransform& b) {
+    constexpr btScalar kPosition = 1e-5f, kRotation = 1e-6f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > kPosition * kPosition) return false;
+    btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::abs(std::abs(qa.dot(qb)) - 1.f) <= kRotation;
+}
+
+bool IsIdentity(const btTransform& pose) {
+    return NearlyEqual(pose, btTransform::getIdentity());
+}
+
+bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                   const btTransform& poseB) {
+    struct Result final : btDiscreteCollisionDetectorInterface::Result {
+        bool touching = false;
+        void setShapeIdentifiersA(int, int) override {}
+        void setShapeIdentifiersB(int, int) override {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            if (depth <= 0) touching = true;
+        }
+    };
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btGjkPairDetector detector(&a, &b, &simplex, &penetration);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = poseA;
+    input.m_transformB = poseB;
+    Result result;
+    detector.getClosestPoints(input, result, nullptr);
+    return result.touching;
+}
+
+}  // namespace Engine::detail

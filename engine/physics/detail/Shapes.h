@@ -1,0 +1,28 @@
+// Bullet shapes from collider descriptions, world poses of colliders and transforms, and the convex
+// overlap test the queries use.
+#pragma once
+
+#include <memory>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/physics/Collider.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Engine::detail {
+
+std::unique_ptr<btCollisionShape> CreateShape(const ShapeDescription& description);
+// Position and rotation of a transform (its scale goes into the shapes).
+btTransform PoseOf(const Transform& transform);
+// The pose of the collider's shape: its centre through the transform, the transform's rotation.
+btTransform PoseOf(const Collider& collider);
+bool NearlyEqual(const btTransform& a, const btTransform& b);
+bool IsIdentity(const btTransform& pose);
+// True when the two convex shapes touch or overlap.
+bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                   const btTransform& poseB);
+
+}  // namespace Engine::detail

@@ -1,0 +1,139 @@
+// The physics world behind PhysicsWorld and Physics: Bullet's dynamics world, the body and collider
+// records in creation order, transform syncing in both directions, the step and the queries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/PairFilter.h"
+#include "engine/physics/detail/Proxies.h"
+#include "engine/physics/detail/TriggerTracker.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Engine::detail {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Components entering and leaving the world.
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void ShapeChanged(Collider& collider);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+    void SettingsChanged(Rigidbody& body);
+    void ForcesPending(Rigidbody& body);
+
+    // One simulation step of exactly dt, then the trigger callbacks.
+    void Step(float dt);
+    // Pushes transforms moved by code; cheap when nothing moved.
+    void Sync();
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 int layerMask, QueryTriggerInteraction triggers);
+    int RaycastAll(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
+                   std::vector<RaycastHit>* all, float maxDistance, int layerMask,
+                   QueryTriggerInteraction triggers);
+    int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results,
+                      std::vector<Collider*>* all, int layerMask, QueryTriggerInteraction triggers);
+    int OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                   std::span<Collider*> results, std::vector<Collider*>* all, int layerMask,
+                   QueryTriggerInteraction triggers);
+
+    void Clear();
+    PhysicsStats Stats() const;
+    btDiscreteDynamicsWorld& bullet() { return *_world; }
+    // The collider a Bullet object and a compound child index stand for.
+    static ColliderProxy* ColliderOf(const btCollisionObject* object, int childIndex);
+
+    struct RayHitRecord {
+        ColliderProxy* proxy;
+        btScalar fraction;
+        btVector3 normal;
+    };
+
+private:
+    // Membership.
+    BodyProxy* FindBody(Collider& collider) const;
+    void Attach(ColliderProxy& proxy);
+    void Detach(ColliderProxy& proxy);
+    void AddOwnObject(ColliderProxy& proxy);
+    void RemoveOwnObject(ColliderProxy& proxy);
+    void AddToBullet(btCollisionObject& object, int layer, bool isBody);
+    void Readd(btCollisionObject& object, int layer, bool isBody);
+    void RebuildShape(ColliderProxy& proxy);
+    void RebuildBody(BodyProxy& body);
+    void ApplyBodySettings(BodyProxy& body);
+    void WakeTouching(const btCollisionObject& object);
+    void Wake(ColliderProxy& proxy);
+    void RetireShape(std::unique_ptr<btCollisionShape> shape);
+    void Compact();
+
+    // Syncing.
+    void RefreshProjectSettings();
+    void ApplyMoves();
+    void ApplyForces();
+    void Pull();
+    void SleepWoken();
+    void PushBody(BodyProxy& body);
+    void PushOwnObject(ColliderProxy& proxy);
+    bool RefreshPart(ColliderProxy& part, const btTransform& bodyPose);
+    void RecordVersions(BodyProxy& body);
+    void ResolveAttachments();
+    void RefreshLayers();
+
+    // Queries.
+    template <typename Test>
+    void ForEachOverlapCandidate(const btVector3& aabbMin, const btVector3& aabbMax, std::uint32_t mask,
+                                 bool hitTriggers, Test&& test);
+    int FinishOverlap(std::span<Collider*> results, std::vector<Collider*>* all);
+    bool HitTriggers(QueryTriggerInteraction triggers) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    PairFilter _filter;
+    TriggerTracker _tracker;
+
+    std::vector<std::unique_ptr<BodyProxy>> _bodies;         // creation order; null where removed
+    std::vector<std::unique_ptr<ColliderProxy>> _colliders;  // creation order; null where removed
+    size_t _holes = 0;
+    std::vector<BodyProxy*> _moved;    // awake dynamic bodies of the last step
+    std::vector<BodyProxy*> _pending;  // bodies with forces or moves for the next step
+    std::vector<ColliderProxy*> _woken;
+    std::vector<std::unique_ptr<btCollisionShape>> _retiredShapes;  // freed after the next rebuild
+
+    std::uint64_t _syncedTransforms = ~std::uint64_t{0};
+    std::uint64_t _syncedHierarchy = 0;
+    std::uint64_t _syncedLayers = 0;
+    bool _dirty = true;
+    std::array<std::uint32_t, 32> _masks{};
+    Vector3 _gravity{0, 0, 0};
+    float _stepLength = 0.02f;
+
+    // Query scratch, reused.
+    btSphereShape _querySphere{1.f};
+    btBoxShape _queryBox{btVector3(1, 1, 1)};
+    btAlignedObjectArray<const btDbvtNode*> _nodeStack;
+    std::vector<btCollisionObject*> _candidates;
+    std::vector<Collider*> _found;
+    std::vector<RayHitRecord> _rayHits;
+};
+
+}  // namespace Engine::detail

@@ -1,0 +1,208 @@
+// The step of the physics world and the syncing around it: transforms moved by code are pushed in,
+// awake dynamic bodies are pulled out, and the trigger pairs are tracked.
+#include "engine/data/ProjectSettings.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletConvert.h"
+#include "engine/physics/detail/Shapes.h"
+#include "engine/physics/detail/World.h"
+#include "engine/scene/GameObject.h"
+
+namespace Engine::detail {
+
+void World::Step(float dt) {
+    if (dt != _stepLength) {
+        // Drag is converted for the step length.
+        _stepLength = dt;
+        for (auto& body : _bodies)
+            if (body) ApplyBodySettings(*body);
+    }
+    RefreshProjectSettings();
+    ApplyMoves();
+    Sync();
+    ApplyForces();
+    _moved.clear();
+    // One step of exactly dt: no sub-steps, no interpolated poses.
+    _world->stepSimulation(dt, 0, dt);
+    Pull();
+    SleepWoken();
+    _tracker.Update(*_dispatcher);
+}
+
+void World::RefreshProjectSettings() {
+    const ProjectSettings& settings = ProjectSettings::Current();
+    if (settings.gravity != _gravity) {
+        _gravity = settings.gravity;
+        _world->setGravity(ToBullet(_gravity));
+    }
+    if (settings.collisionMasks != _masks) {
+        _masks = settings.collisionMasks;
+        for (auto& body : _bodies)
+            if (body && body->inWorld) Readd(*body->body, body->layer, true);
+        for (auto& collider : _colliders)
+            if (collider && collider->object) {
+                Readd(*collider->object, collider->layer, false);
+                Wake(*collider);
+            }
+    }
+}
+
+void World::Sync() {
+    const std::uint64_t transforms = Transform::GlobalVersion();
+    const std::uint64_t hierarchy = Transform::HierarchyVersion();
+    const std::uint64_t layers = GameObject::LayerVersion();
+    if (!_dirty && transforms == _syncedTransforms && hierarchy == _syncedHierarchy &&
+        layers == _syncedLayers)
+        return;
+    if (hierarchy != _syncedHierarchy) ResolveAttachments();
+    if (layers != _syncedLayers) RefreshLayers();
+    if (_holes > 0) Compact();
+    for (auto& owned : _bodies) {
+        BodyProxy& body = *owned;
+        if (body.shapeDirty)
+            RebuildBody(body);
+        else if (body.rigidbody->transform().version() != body.version)
+            PushBody(body);
+    }
+    for (auto& owned : _colliders) {
+        ColliderProxy& collider = *owned;
+        if (collider.object && collider.collider->transform().version() != collider.version)
+            PushOwnObject(collider);
+    }
+    _retiredShapes.clear();
+    _syncedTransforms = Transform::GlobalVersion();
+    _syncedHierarchy = hierarchy;
+    _syncedLayers = layers;
+    _dirty = false;
+}
+
+void World::ResolveAttachments() {
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        ColliderProxy* proxy = _colliders[i].get();
+        if (!proxy) continue;
+        BodyProxy* body = FindBody(*proxy->collider);
+        if (body == proxy->body) continue;
+        Detach(*proxy);
+        Attach(*proxy);
+    }
+}
+
+void World::RefreshLayers() {
+    for (auto& body : _bodies) {
+        if (!body) continue;
+        int layer = body->rigidbody->gameObject().layer();
+        if (layer == body->layer) continue;
+        body->layer = layer;
+        if (body->inWorld) Readd(*body->body, layer, true);
+    }
+    for (auto& collider : _colliders) {
+        if (!collider) continue;
+        int layer = collider->collider->gameObject().layer();
+        if (layer == collider->layer) continue;
+        collider->layer = layer;
+        if (collider->object) {
+            Readd(*collider->object, layer, false);
+            Wake(*collider);
+        } else if (collider->body) {
+            collider->body->shapeDirty = true;  // recomputes the body's query layers
+        }
+    }
+}
+
+void World::RecordVersions(BodyProxy& body) {
+    body.version = body.rigidbody->transform().version();
+    for (ColliderProxy* part : body.parts) part->version = part->collider->transform().version();
+}
+
+bool World::RefreshPart(ColliderProxy& part, const btTransform& bodyPose) {
+    // True when the part's shape or its place in the body changed: the body needs a rebuild.
+    if (part.collider->Describe(part.collider->transform().lossyScale()) != part.shapeDesc) return true;
+    if (!NearlyEqual(bodyPose.inverse() * PoseOf(*part.collider), part.local)) return true;
+    part.version = part.collider->transform().version();
+    return false;
+}
+
+void World::PushBody(BodyProxy& proxy) {
+    const btTransform bodyPose = PoseOf(proxy.rigidbody->transform());
+    for (ColliderProxy* part : proxy.parts)
+        if (part->collider->transform().version() != part->version && RefreshPart(*part, bodyPose)) {
+            RebuildBody(proxy);
+            return;
+        }
+    // A transform set by code is a teleport: no sweep, and a kinematic body gets no velocity from it.
+    const btTransform pose = proxy.centerFrameIsIdentity ? bodyPose : bodyPose * proxy.centerFrame;
+    btRigidBody& body = *proxy.body;
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    proxy.motion.pose = pose;
+    if (!proxy.kinematic) body.activate(true);
+    _world->updateSingleAabb(&body);
+    RecordVersions(proxy);
+}
+
+void World::PushOwnObject(ColliderProxy& proxy) {
+    if (proxy.collider->transform().lossyScale() != proxy.scale) RebuildShape(proxy);
+    proxy.object->setWorldTransform(PoseOf(*proxy.collider));
+    _world->updateSingleAabb(proxy.object.get());
+    Wake(proxy);
+    proxy.version = proxy.collider->transform().version();
+}
+
+void World::ApplyMoves() {
+    for (BodyProxy* proxy : _pending) {
+        Rigidbody& rigidbody = *proxy->rigidbody;
+        if (!rigidbody._movePosition && !rigidbody._moveRotation) continue;
+        Transform& transform = rigidbody.transform();
+        const Vector3 position = rigidbody._movePosition.value_or(transform.position());
+        const Quaternion rotation = rigidbody._moveRotation.value_or(transform.rotation());
+        rigidbody._movePosition.reset();
+        rigidbody._moveRotation.reset();
+        transform.SetPositionAndRotation(position, rotation);
+        if (!proxy->kinematic || !proxy->inWorld || proxy->shapeDirty) continue;  // the sync teleports it
+        // Only the target pose goes in: the step derives the kinematic body's velocity from the move.
+        const btTransform pose = ToBullet(position, rotation) * proxy->centerFrame;
+        proxy->motion.pose = pose;
+        proxy->body->setWorldTransform(pose);
+        RecordVersions(*proxy);
+    }
+}
+
+void World::ApplyForces() {
+    for (BodyProxy* proxy : _pending) {
+        proxy->pendingInList = false;
+        Rigidbody& rigidbody = *proxy->rigidbody;
+        if (!proxy->kinematic && proxy->inWorld) {
+            btRigidBody& body = *proxy->body;
+            if (rigidbody._pendingVelocityChange != Vector3(0))
+                body.setLinearVelocity(body.getLinearVelocity() +
+                                       ToBullet(rigidbody._pendingVelocityChange) * body.getLinearFactor());
+            if (rigidbody._pendingForce != Vector3(0))
+                body.applyCentralForce(ToBullet(rigidbody._pendingForce));
+            body.activate(true);
+        }
+        rigidbody._pendingForce = Vector3(0);
+        rigidbody._pendingVelocityChange = Vector3(0);
+    }
+    _pending.clear();
+}
+
+void World::Pull() {
+    for (BodyProxy* proxy : _moved) {
+        const btTransform pose = proxy->centerFrameIsIdentity
+                                     ? proxy->motion.pose
+                                     : proxy->motion.pose * proxy->centerFrame.inverse();
+        proxy->rigidbody->transform().SetPositionAndRotation(FromBullet(pose.getOrigin()),
+                                                             FromBullet(pose.getRotation()));
+        RecordVersions(*proxy);
+    }
+    _moved.clear();
+}
+
+void World::SleepWoken() {
+    for (ColliderProxy* proxy : _woken) {
+        proxy->woken = false;
+        if (proxy->object) proxy->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    _woken.clear();
+}
+
+}  // namespace Engine::detail
