@@ -1,0 +1,37 @@
+// The subsystem that advances every enabled Animator by game time in frame step 9, in creation order.
+#pragma once
+
+#include <vector>
+
+#include "engine/runtime/Subsystem.h"
+
+namespace Engine {
+
+class Animator;
+
+class AnimationSystem final : public Subsystem {
+public:
+    void AdvanceAnimation() override;
+    void Shutdown() override {
+        _animators.clear();
+        _added.clear();
+    }
+
+    // Advances every registered animator by `deltaTime` seconds of game time.
+    void Advance(float deltaTime);
+
+    // Animators register while enabled on an active object.
+    void Add(Animator& animator);
+    void Remove(Animator& animator);
+    size_t AnimatorCount() const;
+
+private:
+    void Insert(Animator& animator);
+
+    std::vector<Animator*> _added;      // registered during a step, inserted after it
+    std::vector<Animator*> _animators;  // by instance id, so in creation order; null once removed mid-step
+    int _advancing = 0;
+    bool _holes = false;
+};
+
+}  // namespace Engine
