@@ -1,0 +1,237 @@
+// Member definitions of LevelLoader: the choice of the next level and the load routine.
+#pragma once
+
+#include "framework/levels/loaders/LevelLoader.h"
+
+namespace Quillfen::Vessant::Common::LevelManagement::Loaders {
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::SmartLoad() {
+    ProgressionManager& progressionManager =
+        Required(LevelServiceLocator::Instance()->ActiveProgressionManager());
+    if (!_hasFirstLevelOfTheSessionLoaded) {
+        Engine::Log::Info(
+            FormattedBaseLogPrefix() +
+            ".SmartLoad: Calling LoadFirstLevel.\nBecause the first level of the session is not loaded "
+            "yet.");
+        LoadFirstLevel();
+        return;
+    }
+    if (!progressionManager.DidHandleCompleteForCurrentLevel())
+        throw Core::VessantCommonException(FormattedBaseLogPrefix() +
+                                           ".SmartLoad: The first level of the session is already loaded, "
+                                           "and the current level is not completed "
+                                           "yet. Cannot decide what to do.\nWhen a level is presently "
+                                           "loaded, you need to call HandleLevelComplete "
+                                           "on the active ProgressionManager to declare the current level as "
+                                           "completed before trying to load a new "
+                                           "level.");
+    if (progressionManager.WasLatestCompleteASuccess()) {
+        Engine::Log::Info(
+            FormattedBaseLogPrefix() +
+            ".SmartLoad: Calling LoadNextLevel.\nBecause the first level of the session is already "
+            "loaded before, and the current level was completed with a success.");
+        LoadNextLevel();
+    } else {
+        Engine::Log::Info(
+            FormattedBaseLogPrefix() +
+            ".SmartLoad: Calling ReloadCurrentLevel.\nBecause the first level of the session is already "
+            "loaded before, and the current level was completed with a fail.");
+        ReloadCurrentLevel();
+    }
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadFirstLevel() {
+    if (_hasFirstLevelOfTheSessionLoaded)
+        Engine::Log::Warning(
+            FormattedBaseLogPrefix() +
+            ": LoadFirstLevel is called, but first level has already loaded. Continuing anyway.");
+    // Set before the request, whether or not it is accepted.
+    _hasFirstLevelOfTheSessionLoaded = true;
+    if (RefuseWithoutLevels("LoadFirstLevel")) return;
+
+    int index = 0;
+    if (IsInRandomLevelMode()) {
+        TryLoadRandomState();
+        index = GetRandomLevelIndexExceptCurrent();
+    } else if (LastSuccessfulLevelIndex().HasValue()) {
+        index = GetLinearNextLevelIndex(LastSuccessfulLevelIndex().Value());
+    }
+    LoadLevelWithIndex(index, false);
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadNextLevel() {
+    if (RefuseWithoutLevels("LoadNextLevel")) return;
+    // A single level is loaded again through the linear path, also in random order.
+    if (IsInRandomLevelMode() && LevelCount() > 1)
+        LoadLevelWithIndex(GetRandomLevelIndexExceptCurrent(), false);
+    else
+        LoadLevelWithIndex(GetLinearNextLevelIndex(_currentLevelIndex), false);
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadLevelWithIndex(
+    int levelIndex, std::optional<bool> isReload) {
+    if (_isLoading) {
+        Engine::Log::Error(FormattedBaseLogPrefix() + ": Already loading a level! Ignoring load request.");
+        return;
+    }
+    if (RefuseWithoutLevels("LoadLevelWithIndex")) return;
+
+    const int levelCount = LevelCount();
+    if (levelIndex < 0) {
+        Engine::Log::Warning(fmt::format("{0}: Level index negative. Given: {1}. Assuming 0.",
+                                         FormattedBaseLogPrefix(), levelIndex));
+        levelIndex = 0;
+    } else if (levelIndex > levelCount - 1) {
+        Engine::Log::Warning(
+            fmt::format("{0}: Level index too high. Given: {1} LevelCount: {2}. Applying modulo operator.",
+                        FormattedBaseLogPrefix(), levelIndex, levelCount));
+        levelIndex %= levelCount;
+    }
+    const bool reload = isReload.value_or(levelIndex == _currentLevelIndex);
+    // The host runs the routine up to its first wait inside this call, so IsLoading is already true and
+    // LevelLoadStartedEvent delivered when we return.
+    Utility::Extensions::StartCoroutineInGlobalSurrogate(LoadRoutine(levelIndex, reload));
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+Engine::Routine LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadRoutine(
+    int levelIndexToLoad, bool isReload) {
+    _isLoading = true;
+    const TLevelRuntime previousLevelRuntime = CurrentLevelRuntime();
+    const int previousLevelIndex = _currentLevelIndex;
+    const int virtualLevelIndexBeforeLoad = _virtualCurrentLevelIndex;
+    const int virtualLevelIndexAfterLoad = virtualLevelIndexBeforeLoad + (isReload ? 0 : 1);
+    bool failed = false;
+    std::string failure;
+    try {
+        const TLevelInDatabase& levelInDatabaseToLoad = LevelDatabase()->GetLevelWithIndex(levelIndexToLoad);
+        EventBus::EventBus<Events::LevelLoadStartedEvent>::Emit(
+            this, Events::LevelLoadStartedEvent(previousLevelIndex, levelIndexToLoad, isReload,
+                                                virtualLevelIndexBeforeLoad, virtualLevelIndexAfterLoad));
+        // The steps run from the next frame on: a load always spans frames, even when every step ends at
+        // once, so a second request of the same frame meets the guard.
+        co_await Engine::NextFrame();
+        co_await Prepare(levelIndexToLoad, levelInDatabaseToLoad);
+
+        if (!NeedUnloadBeforeLoad()) {
+            Engine::Log::Info(
+                FormattedBaseLogPrefix() +
+                ": Skipping unload because the loader specified it doesn't need an unload call.");
+        } else if (previousLevelIndex < 0) {
+            Engine::Log::Info(fmt::format("{0}: Skipping unload because {1} is {2}.",
+                                          FormattedBaseLogPrefix(), "previousLevelIndex",
+                                          previousLevelIndex));
+        } else if (IsRuntimeLevelValid(previousLevelRuntime)) {
+            co_await Unload(levelIndexToLoad, levelInDatabaseToLoad);
+        } else {
+            Engine::Log::Error(fmt::format("{0}: Skipping unload because {1} is {2}, but {3} is invalid!",
+                                           FormattedBaseLogPrefix(), "previousLevelIndex", previousLevelIndex,
+                                           "previousLevelRuntime"));
+        }
+
+        _currentLevelIndex = levelIndexToLoad;
+        _virtualCurrentLevelIndex = virtualLevelIndexAfterLoad;
+        co_await Load(levelIndexToLoad, levelInDatabaseToLoad);
+        co_await Cleanup(levelIndexToLoad, levelInDatabaseToLoad);
+
+        // Listeners run while IsLoading is still true.
+        EventBus::EventBus<Events::LevelLoadCompletedEvent>::Emit(
+            this, Events::LevelLoadCompletedEvent(previousLevelIndex, levelIndexToLoad, isReload,
+                                                  virtualLevelIndexBeforeLoad, virtualLevelIndexAfterLoad));
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = e.what();
+    }
+    // A failed step ends the load without the completion event; clearing the guard lets later requests
+    // through.
+    if (failed) {
+        Engine::Log::Error(fmt::format("{0}: Loading level {1} failed: {2}", FormattedBaseLogPrefix(),
+                                       levelIndexToLoad, failure));
+    }
+    _isLoading = false;
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+int LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::GetLinearNextLevelIndex(int li) const {
+    const int levelCount = LevelCount();
+    for (int round = 0; round < MaxSearchRounds; ++round) {
+        li = (li + 1) % levelCount;
+        // Tutorials keep their place in the list until the first complete play-through.
+        if (!DidCompleteAtLeastOnce().Value()) return li;
+        if (LevelDatabase()->GetLevelWithIndex(li).LevelType() != Levels::LevelType::Tutorial) return li;
+    }
+    throw Submodules::QuillfenFramework::Scripts::Core::PossibleInfiniteLoopException();
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+int LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::GetRandomLevelIndexExceptCurrent() {
+    const int levelCount = LevelCount();
+    for (int round = 0; round < MaxSearchRounds; ++round) {
+        // The state before the accepted draw is saved: restoring it and drawing again gives the same level.
+        const Engine::RandomState state = Engine::Random::State();
+        const int draw = Engine::Random::Range(0, levelCount);
+        if (draw != _currentLevelIndex &&
+            LevelDatabase()->GetLevelWithIndex(draw).LevelType() != Levels::LevelType::Tutorial) {
+            SaveRandomState(state);
+            return draw;
+        }
+    }
+    throw Submodules::QuillfenFramework::Scripts::Core::PossibleInfiniteLoopException();
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::InitializeVirtualLevelIndex() {
+    constexpr std::string_view setting = "VirtualLevelIndexPersistence";
+    if (_virtualLevelIndexPersistence == Loaders::VirtualLevelIndexPersistence::Volatile) {
+        Engine::Log::Info(fmt::format("{0}: Skipping virtual level index recovery because {1} is {2}.",
+                                      FormattedBaseLogPrefix(), setting,
+                                      Engine::ToText(_virtualLevelIndexPersistence)));
+        _virtualCurrentLevelIndex = -1;
+        return;
+    }
+    if (LastSuccessfulVirtualLevelIndex().HasValue()) {
+        const int stored = LastSuccessfulVirtualLevelIndex().Value();
+        Engine::Log::Info(
+            fmt::format("{0}: Recovering virtual level index because {1} is {2} and found {3} of {4}.",
+                        FormattedBaseLogPrefix(), setting, Engine::ToText(_virtualLevelIndexPersistence),
+                        "LastSuccessfulVirtualLevelIndex", stored));
+        _virtualCurrentLevelIndex = stored;
+    } else {
+        Engine::Log::Info(fmt::format(
+            "{0}: Skipping virtual level index recovery because {1} is {2}, but {3} does not have a value.",
+            FormattedBaseLogPrefix(), setting, Engine::ToText(_virtualLevelIndexPersistence),
+            "LastSuccessfulVirtualLevelIndex"));
+        _virtualCurrentLevelIndex = -1;
+    }
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+bool LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::TryLoadRandomState() {
+    if (!_randomState.HasValue()) return false;
+    const std::string text = _randomState.Value().value_or("");
+    const std::optional<Engine::RandomState> state = Engine::Random::StateFromJson(text);
+    if (!state) {
+        // A damaged text must not stop the game: the next draw starts from the generator as it is.
+        Engine::Log::Warning(
+            fmt::format("{0}: Ignoring the stored random state because it cannot be read: {1}",
+                        FormattedBaseLogPrefix(), text));
+        return false;
+    }
+    Engine::Random::SetState(*state);
+    return true;
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+bool LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::RefuseWithoutLevels(
+    std::string_view operation) const {
+    if (LevelCount() > 0) return false;
+    Engine::Log::Error(fmt::format("{0}: {1} is ignored because the level database holds no level.",
+                                   FormattedBaseLogPrefix(), operation));
+    return true;
+}
+
+}  // namespace Quillfen::Vessant::Common::LevelManagement::Loaders
