@@ -28,6 +28,8 @@ bool EventSystem::Walk(GameObject& object, const RectLayout& parent, Vector2 poi
     if (!object.IsAlive() || !object.activeInHierarchy()) return false;
     if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
         return false;
+    // A disabled nested canvas draws nothing of its subtree.
+    if (auto* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return false;
     // A walk starts at a root canvas, which covers the screen (`parent`); no object below it is a root
     // canvas.
     auto* rect = object.GetComponent<RectTransform>();

@@ -116,6 +116,12 @@ TEST_F(EventSystemTest, InactiveDisabledAndNonTargetGraphicsLetPointersThrough) 
     EXPECT_EQ(NameAt(10, 10), "back");
     front.gameObject().SetActive(true);
 
+    auto& nested = front.gameObject().AddComponent<Engine::Canvas>();
+    EXPECT_EQ(NameAt(10, 10), "front") << "an enabled nested canvas is part of its parent's";
+    nested.SetEnabled(false);
+    EXPECT_EQ(NameAt(10, 10), "back");
+    nested.SetEnabled(true);
+
     canvas.SetActive(false);
     EXPECT_EQ(NameAt(10, 10), "nothing");
 }
