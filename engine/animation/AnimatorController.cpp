@@ -55,8 +55,11 @@ void AnimatorController::Reflect(Reflector& r) {
 void AnimatorController::OnLoaded() {
     auto problems = Validate();
     if (problems.empty()) return;
-    std::string message = fmt::format("Animator controller '{}': {}", path(), problems.front());
-    for (size_t i = 1; i < problems.size(); ++i) message += "; " + problems[i];
+    // "Controllers/Hero.json: $.fields.states[0]...: problem", as the other faults of authored data read.
+    const std::string file = path().empty() ? std::string("AnimatorController") : path() + ".json";
+    std::string message;
+    for (const auto& problem : problems)
+        message += (message.empty() ? "" : "; ") + file + ": $.fields." + problem;
     throw Exception(message);
 }
 
@@ -101,35 +104,46 @@ std::vector<std::string> AnimatorController::Validate() const {
     std::vector<std::string> problems;
     for (size_t i = 0; i < parameters.size(); ++i)
         if (FindParameter(parameters[i].name) != static_cast<int>(i))
-            problems.push_back(fmt::format("parameter '{}' is declared twice", parameters[i].name));
+            problems.push_back(
+                fmt::format("parameters[{}].name: parameter '{}' is declared twice", i, parameters[i].name));
     for (size_t i = 0; i < states.size(); ++i)
         if (FindState(states[i].name) != static_cast<int>(i))
-            problems.push_back(fmt::format("state '{}' is declared twice", states[i].name));
+            problems.push_back(
+                fmt::format("states[{}].name: state '{}' is declared twice", i, states[i].name));
     if (!defaultState.empty() && FindState(defaultState) < 0)
-        problems.push_back(fmt::format("default state '{}' does not exist", defaultState));
+        problems.push_back(fmt::format("defaultState: default state '{}' does not exist", defaultState));
 
-    auto check = [&](const AnimatorStateTransition& t, std::string_view from) {
+    auto check = [&](const AnimatorStateTransition& t, const std::string& at, std::string_view from) {
         if (FindState(t.destinationState) < 0)
             problems.push_back(
-                fmt::format("transition from {} leads to unknown state '{}'", from, t.destinationState));
+                fmt::format("{}.destinationState: transition from {} leads to unknown state '{}'", at, from,
+                            t.destinationState));
         if (t.conditions.empty() && !t.hasExitTime)
             problems.push_back(
-                fmt::format("transition from {} to '{}' has neither a condition nor an exit time", from,
-                            t.destinationState));
-        for (const auto& c : t.conditions) {
+                fmt::format("{}: transition from {} to '{}' has neither a condition nor an exit time", at,
+                            from, t.destinationState));
+        for (size_t i = 0; i < t.conditions.size(); ++i) {
+            const auto& c = t.conditions[i];
             const int p = FindParameter(c.parameter);
             if (p < 0)
-                problems.push_back(fmt::format("transition from {} to '{}' tests unknown parameter '{}'",
-                                               from, t.destinationState, c.parameter));
+                problems.push_back(
+                    fmt::format("{}.conditions[{}].parameter: transition from {} to '{}' tests unknown "
+                                "parameter '{}'",
+                                at, i, from, t.destinationState, c.parameter));
             else if (!ModeFits(parameters[p].type, c.mode))
-                problems.push_back(fmt::format("transition from {} to '{}' tests {} parameter '{}' with {}",
-                                               from, t.destinationState, ToText(parameters[p].type),
-                                               c.parameter, ToText(c.mode)));
+                problems.push_back(
+                    fmt::format("{}.conditions[{}].mode: transition from {} to '{}' tests {} parameter "
+                                "'{}' with {}",
+                                at, i, from, t.destinationState, ToText(parameters[p].type), c.parameter,
+                                ToText(c.mode)));
         }
     };
-    for (const auto& t : anyStateTransitions) check(t, "any state");
-    for (const auto& state : states)
-        for (const auto& t : state.transitions) check(t, fmt::format("'{}'", state.name));
+    for (size_t i = 0; i < anyStateTransitions.size(); ++i)
+        check(anyStateTransitions[i], fmt::format("anyStateTransitions[{}]", i), "any state");
+    for (size_t s = 0; s < states.size(); ++s)
+        for (size_t i = 0; i < states[s].transitions.size(); ++i)
+            check(states[s].transitions[i], fmt::format("states[{}].transitions[{}]", s, i),
+                  fmt::format("'{}'", states[s].name));
     return problems;
 }
 

@@ -87,8 +87,9 @@ public:
     int FindState(std::string_view name) const;
     int FindParameter(std::string_view name) const;
     int DefaultStateIndex() const;
-    // Problems of the data: transitions to unknown states, conditions on unknown parameters or of the
-    // wrong mode, transitions with neither condition nor exit time, duplicate names. Empty when sound.
+    // Problems of the data, each as "<field path>: <problem>": transitions to unknown states, conditions
+    // on unknown parameters or of the wrong mode, transitions with neither condition nor exit time,
+    // duplicate names. Empty when sound.
     std::vector<std::string> Validate() const;
 };
 

@@ -49,22 +49,26 @@ TEST(AnimatorController, ValidationNamesEachFault) {
         std::function<void(Engine::AnimatorController&)> spoil;
     };
     const Case cases[] = {
-        {"transition from 'Idle' leads to unknown state 'Walk'",
+        {"states[0].transitions[0].destinationState: transition from 'Idle' leads to unknown state 'Walk'",
          [](auto& c) { c.states[0].transitions[0].destinationState = "Walk"; }},
-        {"transition from 'Idle' to 'Run' tests unknown parameter 'sped'",
+        {"states[0].transitions[0].conditions[0].parameter: transition from 'Idle' to 'Run' tests unknown "
+         "parameter 'sped'",
          [](auto& c) { c.states[0].transitions[0].conditions[0].parameter = "sped"; }},
-        {"transition from any state to 'Jump' tests Trigger parameter 'jump' with IfNot",
+        {"anyStateTransitions[0].conditions[0].mode: transition from any state to 'Jump' tests Trigger "
+         "parameter 'jump' with IfNot",
          [](auto& c) { c.anyStateTransitions[0].conditions[0].mode = AnimatorConditionMode::IfNot; }},
-        {"transition from 'Idle' to 'Run' tests Float parameter 'speed' with Equals",
+        {"states[0].transitions[0].conditions[0].mode: transition from 'Idle' to 'Run' tests Float parameter "
+         "'speed' with Equals",
          [](auto& c) { c.states[0].transitions[0].conditions[0].mode = AnimatorConditionMode::Equals; }},
-        {"transition from 'Run' to 'Idle' has neither a condition nor an exit time",
+        {"states[1].transitions[0]: transition from 'Run' to 'Idle' has neither a condition nor an exit time",
          [](auto& c) {
              c.states[1].transitions[0].conditions.clear();
              c.states[1].transitions[0].hasExitTime = false;
          }},
-        {"default state 'Sleep' does not exist", [](auto& c) { c.defaultState = "Sleep"; }},
-        {"state 'Run' is declared twice", [](auto& c) { c.states.push_back(State("Run", 2)); }},
-        {"parameter 'speed' is declared twice",
+        {"defaultState: default state 'Sleep' does not exist", [](auto& c) { c.defaultState = "Sleep"; }},
+        {"states[3].name: state 'Run' is declared twice",
+         [](auto& c) { c.states.push_back(State("Run", 2)); }},
+        {"parameters[2].name: parameter 'speed' is declared twice",
          [](auto& c) { c.parameters.push_back(Parameter("speed", AnimatorControllerParameterType::Int)); }},
     };
     for (const auto& test : cases) {
