@@ -60,6 +60,7 @@ Tween& Tween::SetUpdate(bool ignoreTimeScale) {
 Tween& Tween::SetTarget(const Object* target) {
     _target = target;
     _targetToken = target ? target->liveness() : nullptr;
+    _targetAlive = _targetToken.get();
     return *this;
 }
 
@@ -188,7 +189,8 @@ void Tween::Fire(const std::function<void()>& callback) {
 }
 
 bool Tween::SubjectsAlive() const {
-    return (!_subject || _subject->alive) && (!_targetToken || _targetToken->alive);
+    if (_subjectAlive && !_subjectAlive->alive) return false;
+    return !_targetAlive || _targetAlive == _subjectAlive || _targetAlive->alive;
 }
 
 void Tween::Begin() {
@@ -204,11 +206,13 @@ void Tween::Begin() {
 }
 
 void Tween::Advance(double deltaTime) {
-    if (_killed || !_playing || _complete) return;
+    if (_killed) return;
+    // Also while paused or complete: a tween kept for a destroyed object would never go.
     if (!SubjectsAlive()) {
         KillSilently();
         return;
     }
+    if (!_playing || _complete) return;
     if (_delayElapsed < _delay) {
         _delayElapsed += deltaTime;
         if (_delayElapsed < _delay - kTimeEpsilon) return;

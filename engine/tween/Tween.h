@@ -106,7 +106,10 @@ protected:
     virtual void KillSilently();
 
     // The object the tween writes to; the tween dies silently with it.
-    void SetSubject(const Object& subject) { _subject = subject.liveness(); }
+    void SetSubject(const Object& subject) {
+        _subject = subject.liveness();
+        _subjectAlive = _subject.get();
+    }
     // Eased progress at normalised time t of one loop.
     float Eased(double t) const;
     bool relative() const { return _relative; }
@@ -130,6 +133,7 @@ private:
     void ShowLoop(double position, int loop);
     double TotalDuration() const;
 
+    // What every step reads comes first, together.
     double _duration;
     double _delay = 0;
     double _delayElapsed = 0;
@@ -138,11 +142,6 @@ private:
     int _completedLoops = 0;
     LoopType _loopType = LoopType::Restart;
     Ease _ease = Ease::Unset;
-    std::function<float(float)> _curve;
-    const Object* _target = nullptr;
-    std::shared_ptr<Liveness> _targetToken;
-    std::shared_ptr<Liveness> _subject;
-    std::function<void()> _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;
     bool _speedBased = false;
     bool _relative = false;
     bool _snapping = false;
@@ -153,6 +152,15 @@ private:
     bool _complete = false;
     bool _killed = false;
     bool _nested = false;
+    // Liveness of what the tween writes to and of its target; the raw pointers spare the shared ones a
+    // look when both are the same object.
+    Liveness* _subjectAlive = nullptr;
+    Liveness* _targetAlive = nullptr;
+    std::shared_ptr<Liveness> _subject;
+    std::shared_ptr<Liveness> _targetToken;
+    const Object* _target = nullptr;
+    std::function<float(float)> _curve;
+    std::function<void()> _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;
 };
 
 }  // namespace Engine

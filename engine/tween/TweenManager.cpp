@@ -30,6 +30,10 @@ void TweenManager::Advance(float deltaTime, float unscaledDeltaTime) {
     ++_advancing;
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
+        // Tweens and the objects they check live all over the heap: ask for them a few steps ahead.
+        if (i + 8 < count) __builtin_prefetch(_tweens[i + 8].get());
+        if (i + 4 < count)
+            if (const Tween* ahead = _tweens[i + 4].get()) __builtin_prefetch(ahead->_subjectAlive);
         Tween* tween = _tweens[i].get();
         if (!tween || tween->_killed) continue;
         try {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TweenFixture.h"
+#include "engine/data/AnimationCurve.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/Log.h"
 
@@ -83,6 +84,18 @@ TEST_F(TweenControl, ACurveThatEndsAtZeroEndsAtTheStart) {
     EXPECT_FLOAT_EQ(X(), 8);
     rt.RunFrames(4);
     EXPECT_FLOAT_EQ(X(), 0);
+}
+
+TEST_F(TweenControl, AnAnimationCurvePlugsInAsTheEase) {
+    // Flat tangents at both ends: smoothstep, 3t^2 - 2t^3.
+    const auto curve = Engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    Tweens::MoveX(transform, 8, 1).SetEase(curve);
+    rt.RunFrames(2);
+    EXPECT_NEAR(X(), 8 * 0.15625f, 1e-4f);
+    rt.RunFrames(4);
+    EXPECT_NEAR(X(), 8 * 0.84375f, 1e-4f);
+    rt.RunFrames(2);
+    EXPECT_FLOAT_EQ(X(), 8);
 }
 
 TEST_F(TweenControl, SpeedBasedDurationIsDistanceOverSpeed) {
@@ -335,6 +348,19 @@ TEST_F(TweenControl, ATweenOfADestroyedObjectDiesSilently) {
     EXPECT_FALSE(immediate.IsActive());
     EXPECT_EQ(events, (std::vector<std::string>{"start"}));
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(TweenControl, PausedAndFinishedTweensOfADestroyedObjectGoToo) {
+    auto paused = MoveX8();
+    auto kept = Tweens::MoveY(transform, 1, 0).SetAutoKill(false);
+    rt.RunFrames(1);
+    paused.Pause();
+    ASSERT_TRUE(kept.IsComplete());
+    Engine::Destroy(object);
+    rt.RunFrames(1);
+    EXPECT_FALSE(paused.IsActive());
+    EXPECT_FALSE(kept.IsActive());
+    EXPECT_EQ(Tweens::TotalActive(), 0);
 }
 
 TEST_F(TweenControl, ATweenWhoseOtherTargetIsDestroyedDiesToo) {
