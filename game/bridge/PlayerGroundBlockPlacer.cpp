@@ -1,0 +1,85 @@
+// Laying bridge blocks from the carried logs.
+#include "game/bridge/PlayerGroundBlockPlacer.h"
+
+#include "engine/data/Instantiate.h"
+#include "engine/data/Reflector.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/LayerNames.h"
+#include "engine/tween/Tweens.h"
+
+namespace Quillfen::Game {
+
+namespace {
+// Reaches 0.9 units from the cell's centre: just short of a neighbouring block that fills a cell of
+// more than 1.8 units, so neighbours never block each other.
+constexpr Engine::Vector3 kCellProbeHalfExtents{0.9f, 0.9f, 0.9f};
+constexpr int kBridgeRow = -1;
+constexpr float kLogJumpHeight = 3.f;
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(PlayerGroundBlockPlacer, Engine::Behaviour);
+
+void PlayerGroundBlockPlacer::Reflect(Engine::Reflector& r) {
+    Behaviour::Reflect(r);
+    r.Field("_grid", _grid);
+    r.Field("_spawnedBlocks", _spawnedBlocks);
+    r.Field("_blockPrefab", _blockPrefab);
+    r.Field("_playerStack", _playerStack);
+    r.Field("_objectPlaceTravelTime", _objectPlaceTravelTime);
+    r.Field("_groundCheckRayLenghtMultipler", _groundCheckRayLenghtMultipler);
+}
+
+void PlayerGroundBlockPlacer::Awake() {
+    _playerStackList = &_playerStack->StackList;
+    _groundLayer = Engine::LayerNames::NameToLayer("Ground");
+}
+
+int PlayerGroundBlockPlacer::GroundMask() const {
+    return _groundLayer >= 0 && _groundLayer < 32 ? static_cast<int>(1u << _groundLayer) : 0;
+}
+
+void PlayerGroundBlockPlacer::Update() {
+    if (!_playerStack->StackList.empty()) CheckForwardCell();
+}
+
+void PlayerGroundBlockPlacer::CheckForwardCell() {
+    const Engine::Transform& self = transform();
+    const Engine::Vector3 probe = self.position() + self.forward() * _groundCheckRayLenghtMultipler;
+    glm::ivec3 cell = _grid->WorldToCell(probe);
+    // Bridges are level: always one row below the walking plane, whatever the character's height.
+    cell.y = kBridgeRow;
+    const Engine::Vector3 center = _grid->GetCellCenterWorld(cell);
+    const auto ground =
+        Engine::Physics::OverlapBox(center, kCellProbeHalfExtents, Engine::IdentityRotation(), GroundMask());
+    if (!ground.empty()) return;
+    PlaceObject(center);
+}
+
+void PlayerGroundBlockPlacer::PlaceObject(const Engine::Vector3& placePos) {
+    if (_playerStackList->empty()) return;
+    Engine::Ref<Engine::GameObject> lastObj = _playerStackList->back();
+    _playerStackList->pop_back();
+    if (!lastObj) return;
+    Engine::Transform& logTransform = lastObj->transform();
+    logTransform.SetParent(nullptr, true);
+    // A log still hopping to its slot stops doing so; its flight to the cell is the only motion now.
+    Engine::Tweens::Kill(logTransform);
+    Engine::Tweens::Jump(logTransform, placePos, kLogJumpHeight, 1, _objectPlaceTravelTime)
+        .SetEase(Engine::Ease::InOutSine)
+        .OnComplete([lastObj] {
+            if (lastObj) Engine::Destroy(*lastObj);
+        });
+
+    if (!_blockPrefab) throw Engine::NullReferenceError();
+    Engine::GameObject& block =
+        Engine::Instantiate(*_blockPrefab, placePos, Engine::IdentityRotation(), _spawnedBlocks.get());
+    // The ground collider on the root is in place at once; only the visible model grows in.
+    Engine::Transform& model = block.transform().GetChild(0);
+    const Engine::Vector3 scale = model.localScale();
+    model.SetLocalScale(Engine::Vectors::zero);
+    Engine::Tweens::Scale(model, scale, _objectPlaceTravelTime).SetEase(Engine::Ease::InOutElastic);
+}
+
+}  // namespace Quillfen::Game

@@ -1,0 +1,38 @@
+// Bridge building: whenever the grid cell ahead of the character, one row below the walking plane, holds
+// no walkable ground, the top log of the character's stack jumps there and a floor block grows in it.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/data/Template.h"
+#include "engine/physics/Grid.h"
+#include "engine/scene/Component.h"
+#include "game/stack/PlayerStack.h"
+
+namespace Quillfen::Game {
+
+class PlayerGroundBlockPlacer : public Engine::Behaviour {
+public:
+    void Reflect(Engine::Reflector& r) override;
+    void Awake() override;
+    void Update() override;
+
+    // Lays a block in the cell ahead when that cell has no ground.
+    void CheckForwardCell();
+    // Spends the top log of the stack on a block at `placePos`.
+    void PlaceObject(const Engine::Vector3& placePos);
+
+protected:
+    int GroundMask() const;
+
+    Engine::Ref<Engine::Grid> _grid;
+    Engine::Ref<Engine::Transform> _spawnedBlocks;
+    Engine::Template* _blockPrefab = nullptr;
+    Engine::Ref<PlayerStack> _playerStack;
+    // The stack's own list object, not a copy.
+    StackListType* _playerStackList = nullptr;
+    float _objectPlaceTravelTime = 0;
+    float _groundCheckRayLenghtMultipler = 0;
+    int _groundLayer = -1;
+};
+
+}  // namespace Quillfen::Game
