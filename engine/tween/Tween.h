@@ -109,6 +109,7 @@ protected:
     void SetSubject(const Object& subject) {
         _subject = subject.liveness();
         _subjectAlive = _subject.get();
+        _subjectObject = &subject;
     }
     // Eased progress at normalised time t of one loop.
     float Eased(double t) const;
@@ -156,6 +157,7 @@ private:
     // look when both are the same object.
     Liveness* _subjectAlive = nullptr;
     Liveness* _targetAlive = nullptr;
+    const Object* _subjectObject = nullptr;  // only for prefetching
     std::shared_ptr<Liveness> _subject;
     std::shared_ptr<Liveness> _targetToken;
     const Object* _target = nullptr;

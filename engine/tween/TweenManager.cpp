@@ -33,7 +33,13 @@ void TweenManager::Advance(float deltaTime, float unscaledDeltaTime) {
         // Tweens and the objects they check live all over the heap: ask for them a few steps ahead.
         if (i + 8 < count) __builtin_prefetch(_tweens[i + 8].get());
         if (i + 4 < count)
-            if (const Tween* ahead = _tweens[i + 4].get()) __builtin_prefetch(ahead->_subjectAlive);
+            if (const Tween* ahead = _tweens[i + 4].get()) {
+                __builtin_prefetch(ahead->_subjectAlive);
+                if (const auto* subject = reinterpret_cast<const char*>(ahead->_subjectObject)) {
+                    __builtin_prefetch(subject + 64);
+                    __builtin_prefetch(subject + 128);
+                }
+            }
         Tween* tween = _tweens[i].get();
         if (!tween || tween->_killed) continue;
         try {
