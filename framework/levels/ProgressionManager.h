@@ -13,10 +13,10 @@ namespace Quillfen::Vessant::Common::LevelManagement {
 // The optional arguments of HandleLevelComplete, by name:
 //   manager.HandleLevelComplete(true, 0, {.levelIndexOverride = 2});
 struct LevelCompleteOptions {
-    std::optional<int> levelIndexOverride;
-    std::optional<int> virtualLevelIndexOverride;
+    std::optional<int> levelIndexOverride = std::nullopt;
+    std::optional<int> virtualLevelIndexOverride = std::nullopt;
     // Unset: on in a built application, off inside the editor.
-    std::optional<bool> canPerformSafetyChecks;
+    std::optional<bool> canPerformSafetyChecks = std::nullopt;
     bool canSetDidHandleCompleteForCurrentLevel = true;
     bool canSetLastSuccessfulLevelIndex = true;
     bool canSetLastSuccessfulVirtualLevelIndex = true;
