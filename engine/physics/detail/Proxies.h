@@ -12,7 +12,8 @@
 
 namespace Engine {
 class Rigidbody;
-}
+class Transform;
+}  // namespace Engine
 
 namespace Engine::detail {
 
@@ -44,6 +45,7 @@ public:
 
 struct BodyProxy {
     Rigidbody* rigidbody = nullptr;
+    const Transform* transform = nullptr;  // the body's transform, kept for the hot sync loop
     ObjectInfo info;
     BodyMotionState motion;
     std::unique_ptr<btCompoundShape> compound;  // the shape unless a single collider is used directly
@@ -65,6 +67,7 @@ struct BodyProxy {
 
 struct ColliderProxy {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's transform, kept for the hot sync loop
     ObjectInfo info;
     BodyProxy* body = nullptr;  // attached body, or null when static
     ShapeDescription shapeDesc;

@@ -62,6 +62,33 @@ bool IsIdentity(const btTransform& pose) {
     return NearlyEqual(pose, btTransform::getIdentity());
 }
 
+bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescription& shape,
+                    const btTransform& pose) {
+    const btVector3 local = pose.invXform(center);
+    switch (shape.kind) {
+        case ShapeDescription::Kind::Box: {
+            const btVector3 half = ToBullet(shape.halfExtents);
+            const btVector3 closest(btClamped(local.x(), -half.x(), half.x()),
+                                    btClamped(local.y(), -half.y(), half.y()),
+                                    btClamped(local.z(), -half.z(), half.z()));
+            return (local - closest).length2() <= radius * radius;
+        }
+        case ShapeDescription::Kind::Sphere: {
+            const float reach = radius + shape.radius;
+            return local.length2() <= reach * reach;
+        }
+        case ShapeDescription::Kind::Capsule: {
+            // Distance to the capsule's core segment along its axis.
+            const float halfSegment = std::max(0.f, 0.5f * shape.height - shape.radius);
+            btVector3 closest(0, 0, 0);
+            closest[shape.axis] = btClamped(local[shape.axis], -halfSegment, halfSegment);
+            const float reach = radius + shape.radius;
+            return (local - closest).length2() <= reach * reach;
+        }
+    }
+    return false;
+}
+
 bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
                    const btTransform& poseB) {
     struct Result final : btDiscreteCollisionDetectorInterface::Result {

@@ -21,6 +21,9 @@ btTransform PoseOf(const Transform& transform);
 btTransform PoseOf(const Collider& collider);
 bool NearlyEqual(const btTransform& a, const btTransform& b);
 bool IsIdentity(const btTransform& pose);
+// True when a sphere touches or overlaps the described shape at the pose (exact, no Bullet margins).
+bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescription& shape,
+                    const btTransform& pose);
 // True when the two convex shapes touch or overlap.
 bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
                    const btTransform& poseB);

@@ -90,6 +90,7 @@ void World::Add(Collider& collider) {
     auto owned = std::make_unique<ColliderProxy>();
     ColliderProxy& proxy = *owned;
     proxy.collider = &collider;
+    proxy.transform = &collider.transform();
     proxy.info.collider = &proxy;
     proxy.trigger = collider.isTrigger();
     proxy.layer = collider.gameObject().layer();
@@ -211,6 +212,7 @@ void World::Add(Rigidbody& rigidbody) {
     auto owned = std::make_unique<BodyProxy>();
     BodyProxy& proxy = *owned;
     proxy.rigidbody = &rigidbody;
+    proxy.transform = &rigidbody.transform();
     proxy.info.body = &proxy;
     proxy.layer = rigidbody.gameObject().layer();
     proxy.slot = _bodies.size();

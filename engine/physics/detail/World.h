@@ -128,7 +128,6 @@ private:
     float _stepLength = 0.02f;
 
     // Query scratch, reused.
-    btSphereShape _querySphere{1.f};
     btBoxShape _queryBox{btVector3(1, 1, 1)};
     btAlignedObjectArray<const btDbvtNode*> _nodeStack;
     std::vector<btCollisionObject*> _candidates;

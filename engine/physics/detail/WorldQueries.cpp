@@ -213,15 +213,13 @@ int World::OverlapSphere(const Vector3& center, float radius, std::span<Collider
     if (all) all->clear();
     if (!(radius >= 0)) return 0;
     Sync();
-    _querySphere.setUnscaledRadius(std::max(radius, 1e-6f));
-    const btTransform pose(btQuaternion::getIdentity(), ToBullet(center));
+    const btVector3 origin = ToBullet(center);
     const btVector3 extent(radius, radius, radius);
-    ForEachOverlapCandidate(
-        pose.getOrigin() - extent, pose.getOrigin() + extent, FromBulletFilter(layerMask),
-        HitTriggers(triggers), [&](const ColliderProxy& proxy, const btTransform& shapePose) {
-            return ConvexOverlap(_querySphere, pose, *static_cast<btConvexShape*>(proxy.shape.get()),
-                                 shapePose);
-        });
+    ForEachOverlapCandidate(origin - extent, origin + extent, FromBulletFilter(layerMask),
+                            HitTriggers(triggers),
+                            [&](const ColliderProxy& proxy, const btTransform& shapePose) {
+                                return SphereOverlaps(origin, radius, proxy.shapeDesc, shapePose);
+                            });
     return FinishOverlap(results, all);
 }
 

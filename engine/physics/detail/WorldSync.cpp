@@ -60,13 +60,12 @@ void World::Sync() {
         BodyProxy& body = *owned;
         if (body.shapeDirty)
             RebuildBody(body);
-        else if (body.rigidbody->transform().version() != body.version)
+        else if (body.transform->version() != body.version)
             PushBody(body);
     }
     for (auto& owned : _colliders) {
         ColliderProxy& collider = *owned;
-        if (collider.object && collider.collider->transform().version() != collider.version)
-            PushOwnObject(collider);
+        if (collider.object && collider.transform->version() != collider.version) PushOwnObject(collider);
     }
     _retiredShapes.clear();
     _syncedTransforms = Transform::GlobalVersion();
@@ -109,8 +108,8 @@ void World::RefreshLayers() {
 }
 
 void World::RecordVersions(BodyProxy& body) {
-    body.version = body.rigidbody->transform().version();
-    for (ColliderProxy* part : body.parts) part->version = part->collider->transform().version();
+    body.version = body.transform->version();
+    for (ColliderProxy* part : body.parts) part->version = part->transform->version();
 }
 
 bool World::RefreshPart(ColliderProxy& part, const btTransform& bodyPose) {
