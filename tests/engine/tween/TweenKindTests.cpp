@@ -167,6 +167,36 @@ std::vector<KindCase> Cases() {
          },
          LocalPosition,
          {Vector3(0, 1, 3), Vector3(0, 1, 0), Vector3(0, 1, -1), Vector3(0, 1, 0)}},
+        {"PunchRotation",
+         Nothing,
+         [](Transform& t) {
+             return Tweens::PunchRotation(t, {0, 40, 0}, 1, 2);
+         },
+         Forward,
+         {Vector3(0.5f, 0, std::cos(glm::radians(30.f))), Vector3(0, 0, 1),
+          Vector3(-std::sin(glm::radians(10.f)), 0, std::cos(glm::radians(10.f))), Vector3(0, 0, 1)}},
+        {"LocalJump under a moved parent",
+         [](Transform& t) {
+             auto& parent = Engine::GameObject::Create("parent");
+             parent.transform().SetPosition({10, 0, 0});
+             t.SetParent(&parent.transform(), false);
+         },
+         [](Transform& t) {
+             return Tweens::LocalJump(t, {0, 0, 4}, 1, 1, 1);
+         },
+         Position,
+         {Vector3(10, kHalfRoot2, 1), Vector3(10, 1, 2), Vector3(10, kHalfRoot2, 3), Vector3(10, 0, 4)}},
+        {"LocalRotateQuaternion under a turned parent",
+         [](Transform& t) {
+             auto& parent = Engine::GameObject::Create("parent");
+             parent.transform().SetRotation(Engine::Euler(0, 90, 0));
+             t.SetParent(&parent.transform(), false);
+         },
+         [](Transform& t) { return Tweens::LocalRotateQuaternion(t, Engine::Euler(0, 90, 0), 1); },
+         Forward,
+         {Vector3(std::sin(glm::radians(112.5f)), 0, std::cos(glm::radians(112.5f))),
+          Vector3(kHalfRoot2, 0, -kHalfRoot2),
+          Vector3(std::sin(glm::radians(157.5f)), 0, std::cos(glm::radians(157.5f))), Vector3(0, 0, -1)}},
         {"LookAt",
          Nothing,
          [](Transform& t) {
