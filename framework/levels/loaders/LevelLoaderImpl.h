@@ -7,8 +7,8 @@ namespace Quillfen::Vessant::Common::LevelManagement::Loaders {
 
 template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
 void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::SmartLoad() {
-    ProgressionManager& progressionManager =
-        Required(LevelServiceLocator::Instance()->ActiveProgressionManager());
+    // Only the later decisions read the manager, so the first level loads even while none is registered.
+    ProgressionManager* progressionManager = LevelServiceLocator::Instance()->ActiveProgressionManager();
     if (!_hasFirstLevelOfTheSessionLoaded) {
         Engine::Log::Info(
             FormattedBaseLogPrefix() +
@@ -17,7 +17,7 @@ void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::SmartLoad
         LoadFirstLevel();
         return;
     }
-    if (!progressionManager.DidHandleCompleteForCurrentLevel())
+    if (!Required(progressionManager).DidHandleCompleteForCurrentLevel())
         throw Core::VessantCommonException(FormattedBaseLogPrefix() +
                                            ".SmartLoad: The first level of the session is already loaded, "
                                            "and the current level is not completed "
@@ -26,7 +26,7 @@ void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::SmartLoad
                                            "on the active ProgressionManager to declare the current level as "
                                            "completed before trying to load a new "
                                            "level.");
-    if (progressionManager.WasLatestCompleteASuccess()) {
+    if (progressionManager->WasLatestCompleteASuccess()) {
         Engine::Log::Info(
             FormattedBaseLogPrefix() +
             ".SmartLoad: Calling LoadNextLevel.\nBecause the first level of the session is already "
