@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/Text.h"
 #include "engine/scene/Component.h"
 
 namespace Engine {
@@ -94,3 +95,5 @@ private:
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM(Engine::Space, World, Self)
