@@ -204,3 +204,50 @@ TEST(Queries, SkipDisabledCollidersAndInactiveObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CapsuleCase {
+    const char* name;
+    int axis;
+    Vector3 probe;  // centre of a query sphere of radius 0.1
+    bool touches;
+};
+
+class SphereOverCapsules : public ::testing::TestWithParam<CapsuleCase> {};
+
+// A capsule of radius 0.5 and height 3 at the origin: its caps end 1.5 from the centre on its axis.
+TEST_P(SphereOverCapsules, MeasureFromTheCoreSegment) {
+    PhysicsRuntime physics;
+    auto& object = MakeObject("capsule", {0, 0, 0});
+    auto& capsule = object.AddComponent<Engine::CapsuleCollider>();
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(3);
+    capsule.SetDirection(GetParam().axis);
+    EXPECT_EQ(Physics::OverlapSphere(GetParam().probe, 0.1f).size(), GetParam().touches ? 1u : 0u);
+    EXPECT_EQ(Physics::OverlapBox(GetParam().probe, {0.1f, 0.1f, 0.1f}).size() > 0, GetParam().touches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlap, SphereOverCapsules,
+                         ::testing::Values(CapsuleCase{"YCapReached", 1, {0, 1.55f, 0}, true},
+                                           CapsuleCase{"YBeyondCap", 1, {0, 1.65f, 0}, false},
+                                           CapsuleCase{"YSideReached", 1, {0.55f, 0.9f, 0}, true},
+                                           CapsuleCase{"YBeyondSide", 1, {0.65f, 0.9f, 0}, false},
+                                           CapsuleCase{"XCapReached", 0, {1.55f, 0, 0}, true},
+                                           CapsuleCase{"XAlongYMisses", 0, {0, 1.55f, 0}, false},
+                                           CapsuleCase{"ZCapReached", 2, {0, 0, -1.55f}, true},
+                                           CapsuleCase{"ZBeyondCap", 2, {0, 0, -1.65f}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Overlap, SphereFollowsRotatedAndScaledColliders) {
+    PhysicsRuntime physics;
+    auto& object = MakeObject("plank", {0, 0, 0});
+    object.transform().SetRotation(Engine::Euler(0, 0, 90));  // its long x side stands up along y
+    object.transform().SetLocalScale({2, 1, 1});
+    AddBox(object, {2, 0.2f, 0.2f});  // 4 x 0.2 x 0.2 in the world once scaled
+    EXPECT_EQ(Physics::OverlapSphere({0, 1.95f, 0}, 0.1f).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 2.15f, 0}, 0.1f).empty());
+    EXPECT_TRUE(Physics::OverlapSphere({1.95f, 0, 0}, 0.1f).empty());
+}
+
+}  // namespace

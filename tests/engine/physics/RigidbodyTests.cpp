@@ -259,3 +259,47 @@ TEST(Rigidbody, SameInputsGiveTheSameRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rigidbody, AColliderMovedUnderABodyJoinsItAndLeavesItAgain) {
+    PhysicsRuntime physics;
+    auto& cart = MakeObject("cart", {0, 5, 0});
+    AddBox(cart, {1, 1, 1});
+    auto& body = AddBody(cart, false);
+    auto& plank = MakeObject("plank", {3, 5, 0});
+    auto& plankBox = AddBox(plank, {1, 1, 1});
+    physics.runtime.RunFrame();
+    EXPECT_EQ(plankBox.attachedRigidbody(), nullptr);
+    plank.transform().SetParent(&cart.transform());
+    body.SetVelocity({0, -5, 0});
+    physics.runtime.RunFrames(10);
+    EXPECT_EQ(plankBox.attachedRigidbody(), &body);
+    EXPECT_NEAR(plank.transform().position().y, 4.f, 1e-3f);
+    EXPECT_EQ(physics.Stats().simulationObjects, 1u);
+    plank.transform().SetParent(nullptr);
+    physics.runtime.RunFrames(10);
+    EXPECT_EQ(plankBox.attachedRigidbody(), nullptr);
+    EXPECT_NEAR(plank.transform().position().y, 4.f, 1e-3f);
+    EXPECT_NEAR(cart.transform().position().y, 3.f, 1e-3f);
+}
+
+TEST(Rigidbody, SwitchingKinematicAndTriggerFlagsWhileRunning) {
+    PhysicsRuntime physics;
+    MakeGround();
+    auto& log = MakeObject("log", {0, 2, 0});
+    auto& box = AddBox(log, {1, 1, 1});
+    auto& body = AddBody(log);
+    body.SetIsKinematic(true);
+    physics.runtime.RunFrames(20);
+    EXPECT_NEAR(log.transform().position().y, 2.f, 1e-6f);
+    body.SetIsKinematic(false);
+    physics.runtime.RunFrames(60);
+    EXPECT_NEAR(log.transform().position().y, 0.5f, 0.02f);
+    // As a trigger it no longer rests on anything.
+    box.SetIsTrigger(true);
+    physics.runtime.RunFrames(30);
+    EXPECT_LT(log.transform().position().y, -0.5f);
+}
+
+}  // namespace
