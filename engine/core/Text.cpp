@@ -42,6 +42,8 @@ std::string StripNamespaces(std::string_view input) {
         }
         out += name[i];
     }
+    // The demangler writes nested template ends as "> >"; code and messages write ">>".
+    for (size_t pos; (pos = out.find("> >")) != std::string::npos;) out.erase(pos + 1, 1);
     return out;
 }
 
