@@ -58,6 +58,6 @@ void MenuManager::CloseMenuInternal() {
     _activeMenu = nullptr;
 }
 
-ENGINE_REGISTER_COMPONENT(MenuManager, MenuManager);
+ENGINE_REGISTER_COMPONENT(MenuManager, Engine::Behaviour);
 
 }  // namespace Quillfen::Vessant::Common::MenuManagement

@@ -66,6 +66,6 @@ void StateMachine::TransitionTo(const State& state) {
     throw Engine::Exception("Given State does not exist in StateMachine!");
 }
 
-ENGINE_REGISTER_COMPONENT(StateMachine, StateMachine);
+ENGINE_REGISTER_COMPONENT(StateMachine, Engine::Behaviour);
 
 }  // namespace Quillfen::Vessant::StateMachine

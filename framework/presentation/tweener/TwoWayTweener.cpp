@@ -69,6 +69,6 @@ void TwoWayTweener::Reflect(Engine::Reflector& r) {
     r.Field("ToSecondTweenConfig", *_toSecond);
 }
 
-ENGINE_REGISTER_COMPONENT(TwoWayTweener, TwoWayTweener);
+ENGINE_REGISTER_COMPONENT(TwoWayTweener, Engine::Behaviour);
 
 }  // namespace Quillfen::Vessant::Common::Utility
