@@ -31,9 +31,9 @@ void TweenManager::Advance(float deltaTime, float unscaledDeltaTime) {
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
         // Tweens and the objects they check live all over the heap: ask for them a few steps ahead.
-        if (i + 8 < count) __builtin_prefetch(_tweens[i + 8].get());
-        if (i + 4 < count)
-            if (const Tween* ahead = _tweens[i + 4].get()) {
+        if (i + 16 < count) __builtin_prefetch(_tweens[i + 16].get());
+        if (i + 8 < count)
+            if (const Tween* ahead = _tweens[i + 8].get()) {
                 __builtin_prefetch(ahead->_subjectAlive);
                 if (const auto* subject = reinterpret_cast<const char*>(ahead->_subjectObject)) {
                     __builtin_prefetch(subject + 64);
