@@ -21,9 +21,15 @@ inline std::filesystem::path FixtureRoot() {
     return std::filesystem::path(QUILLFEN_TEST_FIXTURES) / "presentation";
 }
 
-inline Engine::RuntimeOptions Options(Engine::BuildKind kind = Engine::BuildKind::Development) {
+// The shipped assets, for tests of shipped resources.
+inline std::filesystem::path ShippedAssets() {
+    return std::filesystem::path(QUILLFEN_SOURCE_ASSETS);
+}
+
+inline Engine::RuntimeOptions Options(Engine::BuildKind kind = Engine::BuildKind::Development,
+                                      std::vector<std::filesystem::path> roots = {FixtureRoot()}) {
     Engine::RuntimeOptions options = Testing::BareOptions();
-    options.assetRoots = {FixtureRoot()};
+    options.assetRoots = std::move(roots);
     options.buildKind = kind;
     return options;
 }
@@ -43,8 +49,7 @@ struct Journal {
 // A started runtime on the fixture root with the event bus module registered (emits not logged).
 class PresentationTest : public ::testing::Test {
 protected:
-    explicit PresentationTest(Engine::BuildKind kind = Engine::BuildKind::Development)
-        : runtime(Options(kind)) {}
+    explicit PresentationTest(Engine::RuntimeOptions options = Options()) : runtime(std::move(options)) {}
     void SetUp() override {
         runtime.Startup();
         busConfig.SetLogEmit(false);
