@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "engine/data/PathContext.h"
 #include "engine/data/ProjectSettings.h"
@@ -78,12 +77,14 @@ Json AssetDatabase::ReadDocument(int root, std::string_view path) const {
     const std::string name = FileName(path);
     auto file = FilePath(root, path);
     if (!file) throw Exception(name + ": no such file in the asset roots");
-    std::ifstream in(*file, std::ios::binary);
+    std::ifstream in(*file, std::ios::binary | std::ios::ate);
     if (!in) throw Exception(name + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        throw Exception(name + ": cannot be read");
     try {
-        return Json::parse(text.str(), nullptr, true, true);
+        return Json::parse(text, nullptr, true, true);
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)

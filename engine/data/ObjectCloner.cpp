@@ -31,7 +31,8 @@ public:
         Map(original.transform(), copy.transform());
         for (const auto& component : original.components()) {
             if (!component->IsAlive() || component.get() == &original.transform()) continue;
-            const TypeInfo* info = TypeRegistry::Find(typeid(*component));
+            const Component& source = *component;
+            const TypeInfo* info = TypeRegistry::Find(typeid(source));
             if (!info || !info->addComponent)
                 throw Exception("Instantiate: " + component->TypeName() + " on \"" + original.name() +
                                 "\" is not a registered component and cannot be copied");

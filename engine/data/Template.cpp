@@ -9,37 +9,50 @@ namespace Engine {
 
 ObjectTreeAsset::~ObjectTreeAsset() = default;
 
+namespace {
+
+// Marks a tree as being compiled for as long as it lives, so that a template nesting itself is caught.
+class Compiling {
+public:
+    Compiling(bool& flag, const std::string& name)
+        : _flag(flag), _stack(AssetDatabase::Current().compileStack()) {
+        _flag = true;
+        _stack.push_back(name);
+    }
+    ~Compiling() {
+        _flag = false;
+        _stack.pop_back();
+    }
+    Compiling(const Compiling&) = delete;
+    Compiling& operator=(const Compiling&) = delete;
+
+private:
+    bool& _flag;
+    std::vector<std::string>& _stack;
+};
+
+}  // namespace
+
 const ObjectTree& ObjectTreeAsset::Tree() {
     if (_tree) return *_tree;
-    const std::string file = _memoryDocument ? _memoryFile : AssetDatabase::FileName(path());
-    if (_compiling) throw Exception(file + ": $: the file nests itself");
-    auto& stack = AssetDatabase::Current().compileStack();
-    Json document =
-        _memoryDocument ? *_memoryDocument : AssetDatabase::Current().ReadDocument(rootIndex(), path());
-    _compiling = true;
-    stack.push_back(path().empty() ? file : path());
-    struct Done {
-        ObjectTreeAsset& asset;
-        std::vector<std::string>& stack;
-        ~Done() {
-            asset._compiling = false;
-            stack.pop_back();
-        }
-    } done{*this, stack};
+    const std::string file = AssetDatabase::FileName(path());
+    if (_compiling || _inMemory) throw Exception(file + ": $: the file nests itself");
+    Json document = AssetDatabase::Current().ReadDocument(rootIndex(), path());
+    Compiling compiling(_compiling, path());
     _tree = CompileObjectTree(std::move(document), file, kind(), name());
     return *_tree;
 }
 
 bool ObjectTreeAsset::ReleaseUnused() {
-    if (!_tree || _memoryDocument || _compiling || InUse()) return false;
+    if (!_tree || _inMemory || _compiling || InUse()) return false;
     _tree.reset();
     return true;
 }
 
-void ObjectTreeAsset::SetDocument(Json document, std::string file) {
-    _memoryDocument = std::make_unique<Json>(std::move(document));
-    _memoryFile = std::move(file);
-    _tree.reset();
+void ObjectTreeAsset::CompileDocument(Json document, std::string file) {
+    _inMemory = true;
+    Compiling compiling(_compiling, file);
+    _tree = CompileObjectTree(std::move(document), std::move(file), kind(), name());
 }
 
 std::unique_ptr<Template> Template::FromJson(Json document, std::string file) {
@@ -48,8 +61,7 @@ std::unique_ptr<Template> Template::FromJson(Json document, std::string file) {
     std::string stem = slash == std::string::npos ? file : file.substr(slash + 1);
     if (stem.size() > 5 && stem.ends_with(".json")) stem.resize(stem.size() - 5);
     result->SetName(stem);
-    result->SetDocument(std::move(document), std::move(file));
-    result->Tree();
+    result->CompileDocument(std::move(document), std::move(file));
     return result;
 }
 
@@ -72,8 +84,7 @@ size_t Template::liveInstanceCount() const {
 
 std::unique_ptr<SceneAsset> SceneAsset::FromJson(Json document, std::string file) {
     auto result = std::make_unique<SceneAsset>();
-    result->SetDocument(std::move(document), std::move(file));
-    result->Tree();
+    result->CompileDocument(std::move(document), std::move(file));
     return result;
 }
 

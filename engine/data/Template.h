@@ -26,13 +26,13 @@ public:
 
 protected:
     virtual TreeKind kind() const = 0;
-    // Trees made in memory (tests, tools, the fuzz target) have no file to read again.
-    void SetDocument(Json document, std::string file);
+    // Compiles a tree made in memory (tests, tools, the fuzz target); with no file to read again, it is
+    // never released.
+    void CompileDocument(Json document, std::string file);
 
 private:
     std::unique_ptr<ObjectTree> _tree;
-    std::unique_ptr<Json> _memoryDocument;
-    std::string _memoryFile;
+    bool _inMemory = false;
     bool _compiling = false;
 };
 

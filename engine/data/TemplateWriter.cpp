@@ -50,7 +50,8 @@ public:
         Json components = Json::array();
         for (const auto& component : object.components()) {
             if (!component->IsAlive() || component.get() == &object.transform()) continue;
-            const TypeInfo* info = TypeRegistry::Find(typeid(*component));
+            const Component& source = *component;
+            const TypeInfo* info = TypeRegistry::Find(typeid(source));
             if (!info)
                 throw Exception("Writing \"" + object.name() + "\": " + component->TypeName() +
                                 " is not a registered component");
@@ -119,12 +120,66 @@ Json WriteScene(Scene scene) {
     return Json{{"objects", std::move(objects)}};
 }
 
+namespace {
+
+bool IsScalarList(const Json& node) {
+    if (!node.is_array()) return false;
+    for (const auto& item : node)
+        if (item.is_structured()) return false;
+    return true;
+}
+
+// Two-space indentation with short lists of plain values ([1, 2, 3]) kept on one line, as people write them.
+void Format(const Json& node, int depth, std::string& out) {
+    const std::string indent(static_cast<size_t>(depth + 1) * 2, ' ');
+    if (node.is_object() && !node.empty()) {
+        out += "{\n";
+        size_t i = 0;
+        for (auto it = node.begin(); it != node.end(); ++it, ++i) {
+            out += indent;
+            out += Json(it.key()).dump();
+            out += ": ";
+            Format(*it, depth + 1, out);
+            out += i + 1 < node.size() ? ",\n" : "\n";
+        }
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        out += '}';
+    } else if (node.is_array() && !node.empty() && !IsScalarList(node)) {
+        out += "[\n";
+        for (size_t i = 0; i < node.size(); ++i) {
+            out += indent;
+            Format(node[i], depth + 1, out);
+            out += i + 1 < node.size() ? ",\n" : "\n";
+        }
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        out += ']';
+    } else if (node.is_array()) {
+        out += '[';
+        for (size_t i = 0; i < node.size(); ++i) {
+            if (i) out += ", ";
+            out += node[i].dump();
+        }
+        out += ']';
+    } else {
+        out += node.dump();
+    }
+}
+
+}  // namespace
+
+std::string FormatJson(const Json& document) {
+    std::string out;
+    Format(document, 0, out);
+    out += '\n';
+    return out;
+}
+
 void SaveJson(const Json& document, const std::filesystem::path& file) {
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw Exception("Cannot write " + file.string());
-    out << document.dump(2) << '\n';
+    out << FormatJson(document);
     if (!out) throw Exception("Cannot write " + file.string());
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "engine/data/Reflector.h"
 
@@ -15,7 +16,9 @@ class Scene;
 
 Json WriteTemplate(GameObject& root);
 Json WriteScene(Scene scene);
-// Writes the document as indented JSON; raises Engine::Exception when the file cannot be written.
+// Indented JSON text with short lists of plain values on one line ("position": [1, 2, 3]).
+std::string FormatJson(const Json& document);
+// Writes the document as FormatJson does; raises Engine::Exception when the file cannot be written.
 void SaveJson(const Json& document, const std::filesystem::path& file);
 
 }  // namespace Engine

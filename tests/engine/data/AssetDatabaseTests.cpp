@@ -140,6 +140,17 @@ TEST(ProjectSettingsFile, WithoutAFileTheBuiltInsStay) {
     EXPECT_TRUE(ProjectSettings::Current().scenes.empty());
 }
 
+TEST(ProjectSettingsFile, ABadFileIsLoggedAndTheBuiltInsStay) {
+    TempRoot temp;
+    temp.Write("ProjectSettings.json", R"({"layers": [], "fixedTimestep": 0.05})");
+    LogCapture log;
+    auto runtime = StartRuntime({temp.path()});
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"ProjectSettings.json: $.layers: expected a list of 32"}));
+    EXPECT_FLOAT_EQ(runtime->clock().fixedDeltaTime, 0.02f);
+    EXPECT_EQ(LayerNames::NameToLayer("UI"), 5);
+}
+
 TEST(ProjectSettingsFile, TheShippedSettingsNameWhatTheGameRelyOn) {
     auto runtime = StartRuntime({QUILLFEN_SOURCE_ASSETS});
     for (const char* layer : {"Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Ground", "Wood",
