@@ -152,7 +152,7 @@ void BM_LoadScene2000Cold(benchmark::State& state) {
     for (auto _ : state) {
         // What the first load of a scene does: read the file, parse and compile it, build and wake the
         // objects.
-        Json document = Json::parse(ReadText(fixture.root() / "Scenes/Big.json"));
+        Json document = AssetDatabase::Current().ReadDocument(0, "Scenes/Big");
         auto file = SceneAsset::FromJson(std::move(document), "Scenes/Big.json");
         Scene scene = runtime.CreateScene("Big", "Scenes/Big");
         auto roots = InstantiateScene(*file, scene);
@@ -189,7 +189,7 @@ void BM_LoadScene2000Cached(benchmark::State& state) {
 void BM_ParseScene2000(benchmark::State& state) {
     Fixture& fixture = Shared();
     for (auto _ : state) {
-        Json document = Json::parse(ReadText(fixture.root() / "Scenes/Big.json"));
+        Json document = AssetDatabase::Current().ReadDocument(0, "Scenes/Big");
         benchmark::DoNotOptimize(document.size());
         state.PauseTiming();
         document = nullptr;

@@ -7,6 +7,8 @@
 #include "engine/data/DataTestTypes.h"
 #include "engine/data/Resources.h"
 #include "engine/data/Template.h"
+#include "engine/data/TemplateWriter.h"
+#include "engine/scene/LayerNames.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/services/Log.h"
 
@@ -241,6 +243,31 @@ TEST_F(Scenes, SceneDataIsReleasedOnlyOnceItsSceneIsGone) {
     SceneManager::LoadScene("Scenes/Island");
     runtime->RunFrame();
     EXPECT_EQ(FindObject("Island")->GetComponent<DataTestProbe>()->value, 100);
+}
+
+TEST(SceneWriter, AWrittenSceneLoadsBackTheSame) {
+    TempRoot written;
+    {
+        auto runtime = StartRuntime({FixtureRoot("main")});
+        SceneManager::LoadScene("Scenes/Island");
+        runtime->RunFrame();
+        FindObject("Island")->GetComponent<DataTestProbe>()->value = 123;  // a live change
+        SaveJson(WriteScene(SceneManager::GetActiveScene()), written.path() / "Scenes/Copy.json");
+    }
+    auto runtime = StartRuntime({written.path(), FixtureRoot("main")});
+    SceneManager::LoadScene("Scenes/Copy");
+    runtime->RunFrame();
+    Scene copy = SceneManager::GetActiveScene();
+    EXPECT_EQ(copy.path(), "Scenes/Copy");
+    ASSERT_EQ(copy.rootCount(), 3);
+    EXPECT_EQ(FindObject("Island")->GetComponent<DataTestProbe>()->valueAtAwake, 123);
+    EXPECT_EQ(FindObject("Island")->layer(), LayerNames::NameToLayer("Ground"));
+    auto* watcher = FindObject("Watcher")->GetComponent<DataTestProbe>();
+    EXPECT_EQ(watcher->other.get(), FindObject("Island")->GetComponent<DataTestProbe>());
+    Transform* leaves = FindObject("Palm")->transform().Find("Trunk/Leaves");
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_EQ(watcher->target.get(), &leaves->gameObject());
+    EXPECT_EQ(leaves->position(), Vector3(2, 3, 2));
 }
 
 }  // namespace
