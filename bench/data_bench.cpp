@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -138,13 +136,6 @@ void BM_InstantiateTemplate500(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
 }
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void BM_LoadScene2000Cold(benchmark::State& state) {
     Fixture& fixture = Shared();
     Runtime& runtime = fixture.runtime();
@@ -199,12 +190,17 @@ void BM_ParseScene2000(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(fixture.root() / "Scenes/Big.json"));
 }
 
-void BM_CompileTemplate500(benchmark::State& state) {
-    Fixture& fixture = Shared();
-    const std::string text = ReadText(fixture.root() / "Prefabs/Big.json");
+// The share of a cold load spent compiling the parsed document (checking it and resolving types and ids).
+void BM_CompileScene2000(benchmark::State& state) {
+    Shared();
     for (auto _ : state) {
-        auto compiled = Template::FromJson(Json::parse(text), "Prefabs/Big.json");
-        benchmark::DoNotOptimize(compiled.get());
+        state.PauseTiming();
+        Json document = AssetDatabase::Current().ReadDocument(0, "Scenes/Big");
+        state.ResumeTiming();
+        auto file = SceneAsset::FromJson(std::move(document), "Scenes/Big.json");
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -214,5 +210,5 @@ BENCHMARK(BM_InstantiateTemplate500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScene2000Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScene2000Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseScene2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompileTemplate500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileScene2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
