@@ -7,8 +7,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -44,7 +45,7 @@ public:
     static void AddListener(Listener listener) {
         EventBusConfigModule* config = Config();
         if (config->LogAddListener()) Engine::Log::Info(TypeName() + ": Adding listener");
-        s_data->entries.push_back({std::move(listener), true});
+        s_data->entries.push_back(std::make_unique<Entry>(Entry{std::move(listener), true}));
         ++s_data->liveCount;
     }
 
@@ -54,7 +55,7 @@ public:
         if (config->LogRemoveListener()) Engine::Log::Info(TypeName() + ": Removing listener");
         Data& data = *s_data;
         for (size_t i = 0; i < data.entries.size(); ++i) {
-            Entry& entry = data.entries[i];
+            Entry& entry = *data.entries[i];
             if (!entry.live || !(entry.listener == listener)) continue;
             --data.liveCount;
             if (data.depth == 0) {
@@ -78,10 +79,11 @@ public:
         if (config->LogEmit()) WriteEmitEntry(*config, e, data.liveCount);
         ++data.depth;
         EmitScope scope{data};
-        // Slots never move while an emit runs (removals only mark them), so positions below the start
-        // stay the listeners they were, and entries appended by listeners lie beyond the start.
+        // Positions never shift while an emit runs (removals only mark their entry), so positions below the
+        // start stay the listeners they were, and entries appended by listeners lie beyond the start. The
+        // list is indexed afresh at every step, as an append may move it; the entries themselves stay put.
         for (size_t i = data.entries.size(); i-- > 0;) {
-            Entry& entry = data.entries[i];
+            Entry& entry = *data.entries[i];
             if (entry.live) entry.listener(sender, e);
         }
     }
@@ -95,7 +97,8 @@ private:
         bool live;
     };
     struct Data {
-        std::deque<Entry> entries;  // a deque keeps each callable in place while listeners append more
+        // Each entry on its own, so that a callable stays in place while it runs and listeners append more.
+        std::vector<std::unique_ptr<Entry>> entries;
         size_t liveCount = 0;
         int depth = 0;  // emits of this type under way (they nest)
         bool dirty = false;
@@ -104,7 +107,7 @@ private:
         Data& data;
         ~EmitScope() {
             if (--data.depth == 0 && data.dirty) {
-                std::erase_if(data.entries, [](const Entry& entry) { return !entry.live; });
+                std::erase_if(data.entries, [](const std::unique_ptr<Entry>& entry) { return !entry->live; });
                 data.dirty = false;
             }
         }
