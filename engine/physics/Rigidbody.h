@@ -1,5 +1,6 @@
 // A rigid body: the solid colliders on its object and on child objects (up to the next body) form its
 // shape. Dynamic bodies are moved by the simulation, kinematic ones by MovePosition or by their transform.
+// The centre of mass is a lone collider's centre, or the body's origin when several colliders form it.
 #pragma once
 
 #include <optional>

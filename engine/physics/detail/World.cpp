@@ -149,6 +149,11 @@ void World::Detach(ColliderProxy& proxy) {
     proxy.body = nullptr;
 }
 
+// Static colliders and triggers are plain collision objects. A trigger is one without contact response
+// rather than a ghost object: the world's narrow phase then computes its contacts in the same pass as the
+// solid pairs, its persistent manifolds keep a pair with a sleeping body without recomputing it, and the
+// tracker reads everything from one list of manifolds; a ghost object would only report bounding-box
+// overlaps and need a contact test of its own per pair and step.
 void World::AddOwnObject(ColliderProxy& proxy) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(proxy.shape.get());

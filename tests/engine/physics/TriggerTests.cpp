@@ -273,3 +273,32 @@ TEST(Triggers, DisabledBehavioursReceiveTheCallsToo) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Slide : Engine::Behaviour {
+    Engine::Rigidbody* body = nullptr;
+    void FixedUpdate() override { body->MovePosition(transform().position() + Vector3(0.6f, 0, 0)); }
+};
+
+// MovePosition puts a kinematic body and the trigger on its child at the target in the same step, so the
+// sensor reaches the post one step earlier than the body that is carried there by its velocity above.
+TEST(Triggers, ATriggerOnAKinematicBodyMovedByMovePositionIsWhereTheBodyIs) {
+    PhysicsRuntime physics;
+    auto lines = std::make_shared<Lines>();
+    auto& post = MakeObject("post", {0, 0, 2});
+    AddBox(post, {1, 1, 1});
+    Listen(post, lines);
+    auto& runner = MakeObject("runner", {-6, 0, 0});
+    auto& body = AddBody(runner, false, /*kinematic=*/true);
+    runner.AddComponent<Slide>().body = &body;
+    auto& sensor = MakeObject("sensor", {0, 0, 0}, &runner.transform());
+    AddSphere(sensor, 2.5f, true);
+    physics.runtime.RunFrames(17);
+    ASSERT_EQ(lines->size(), 10u);
+    EXPECT_EQ(lines->front(), "6 post.Enter(sensor)");
+    EXPECT_EQ((*lines)[8], "14 post.Stay(sensor)");
+    EXPECT_EQ(lines->back(), "15 post.Exit(sensor)");
+}
+
+}  // namespace
