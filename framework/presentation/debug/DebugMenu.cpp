@@ -1,3 +1,4 @@
+// The debug menu's actions, its pause and its announcements.
 #include "framework/presentation/debug/DebugMenu.h"
 
 #include <charconv>

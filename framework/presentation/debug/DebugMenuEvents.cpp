@@ -1,3 +1,4 @@
+// Member summaries of the debug menu events for the event bus log.
 #include "framework/presentation/debug/DebugMenuEvents.h"
 
 #include "engine/core/Text.h"

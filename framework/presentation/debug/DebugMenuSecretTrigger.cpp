@@ -1,3 +1,4 @@
+// Tap counting in a screen corner, and spawning the trigger and the menus from the resources.
 #include "framework/presentation/debug/DebugMenuSecretTrigger.h"
 
 #include <string>

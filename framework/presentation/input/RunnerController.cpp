@@ -1,3 +1,4 @@
+// The demo runner: sideways target from the drag, kept within limits, approached smoothly.
 #include "framework/presentation/input/RunnerController.h"
 
 #include <algorithm>

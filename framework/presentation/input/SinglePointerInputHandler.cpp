@@ -1,3 +1,4 @@
+// Following one pointer from its down to its up.
 #include "framework/presentation/input/SinglePointerInputHandler.h"
 
 namespace Quillfen::Common::Input {

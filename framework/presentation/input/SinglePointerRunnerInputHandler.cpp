@@ -1,3 +1,4 @@
+// Notifying runner input listeners of the followed pointer.
 #include "framework/presentation/input/SinglePointerRunnerInputHandler.h"
 
 #include <algorithm>

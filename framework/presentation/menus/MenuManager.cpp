@@ -1,3 +1,4 @@
+// Showing one menu at a time: the manager's creation, opening and closing.
 #include "framework/presentation/menus/MenuManager.h"
 
 #include "engine/data/TypeRegistry.h"

@@ -1,3 +1,4 @@
+// Applying authored single-tween settings to a tween.
 #include "framework/presentation/snapshots/BaseTweenSettings.h"
 
 namespace Quillfen::Vessant::Common::Utility {

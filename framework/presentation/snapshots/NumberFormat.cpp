@@ -1,3 +1,4 @@
+// Standard numeric formats, rounded from the exact decimal value of each float.
 #include "framework/presentation/snapshots/NumberFormat.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Snapshots: reading and applying transforms, interpolation, equality, hashing and text.
 #include "framework/presentation/snapshots/Snapshot.h"
 
 #include <bit>

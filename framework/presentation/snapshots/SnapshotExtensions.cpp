@@ -1,3 +1,4 @@
+// Snapshot operations on transforms: taking, applying, stepping toward, and tweening.
 #include "framework/presentation/snapshots/SnapshotExtensions.h"
 
 #include "engine/tween/Tweens.h"

@@ -1,3 +1,4 @@
+// The builder's setters and the sequence it builds.
 #include "framework/presentation/snapshots/SnapshotTweenBuilder.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// The chainable setters and the authored fields of snapshot tween configurations.
 #include "framework/presentation/snapshots/SnapshotTweenConfig.h"
 
 namespace Quillfen::Vessant::Common::Snapshotting {

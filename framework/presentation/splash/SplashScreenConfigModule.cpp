@@ -1,3 +1,4 @@
+// The splash configuration's authored fields and the templates of each stage.
 #include "framework/presentation/splash/SplashScreenConfigModule.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The splash sequence: fades, hold on the real clock, stage announcements and spawns, hand-over.
 #include "framework/presentation/splash/SplashScreenController.h"
 
 #include <functional>

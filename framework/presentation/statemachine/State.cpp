@@ -1,3 +1,4 @@
+// Binding, entering and exiting a state.
 #include "framework/presentation/statemachine/State.h"
 
 #include "framework/presentation/statemachine/StateMachine.h"

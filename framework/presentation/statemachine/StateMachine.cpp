@@ -1,3 +1,4 @@
+// Entering, exiting and moving between the states of a state machine.
 #include "framework/presentation/statemachine/StateMachine.h"
 
 #include "engine/core/Exception.h"

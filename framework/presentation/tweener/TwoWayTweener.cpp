@@ -1,3 +1,4 @@
+// Moves between the two poses, interrupting and reversing the move in progress.
 #include "framework/presentation/tweener/TwoWayTweener.h"
 
 #include <fmt/format.h>
