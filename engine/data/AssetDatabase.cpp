@@ -143,7 +143,7 @@ Asset* AssetDatabase::LoadFile(int root, const std::string& path) {
         _loadJournal.emplace_back(root, path);
 
         if (auto* tree = dynamic_cast<ObjectTreeAsset*>(asset)) {
-            tree->Tree();
+            tree->Compile(std::move(document));
         } else {
             AssetReadContext context(*this);
             const std::string base = "$.fields";

@@ -35,9 +35,12 @@ private:
 
 const ObjectTree& ObjectTreeAsset::Tree() {
     if (_tree) return *_tree;
+    return Compile(AssetDatabase::Current().ReadDocument(rootIndex(), path()));
+}
+
+const ObjectTree& ObjectTreeAsset::Compile(Json document) {
     const std::string file = AssetDatabase::FileName(path());
-    if (_compiling || _inMemory) throw Exception(file + ": $: the file nests itself");
-    Json document = AssetDatabase::Current().ReadDocument(rootIndex(), path());
+    if (_compiling) throw Exception(file + ": $: the file nests itself");
     Compiling compiling(_compiling, path());
     _tree = CompileObjectTree(std::move(document), file, kind(), name());
     return *_tree;

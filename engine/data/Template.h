@@ -18,6 +18,8 @@ public:
     ~ObjectTreeAsset() override;
     // The compiled tree, read from the file on first use and again after a release.
     const ObjectTree& Tree();
+    // Compiles the tree from the already parsed document of its file (the asset database's first load).
+    const ObjectTree& Compile(Json document);
     bool compiled() const { return _tree != nullptr; }
     bool compiling() const { return _compiling; }
     // Drops the compiled tree unless something uses it; returns whether it did.

@@ -2,6 +2,7 @@
 
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Template.h"
@@ -133,7 +134,11 @@ void TreeBuilder::Override(Scope& outer, Scope& inner, const TreeOverride& overr
 
 void TreeBuilder::ReadFields() {
     // Tasks are read in order: a nested template's own fields, then the overrides of the file placing it.
+    // Before a component is read a second time (an override), the references read so far are resolved:
+    // reading a list again replaces its storage, which the pending references point into.
+    std::unordered_set<const Component*> read;
     for (const auto& task : _fieldTasks) {
+        if (!read.insert(task.component).second) ResolveReferences();
         SetBase(task.file, task.path);
         _scope = task.scope;
         Reflector reader(Reflector::Mode::Read, task.fields ? const_cast<Json&>(*task.fields) : NoFields(),
@@ -181,7 +186,9 @@ GameObject& TreeBuilder::Locate(Scope& scope, const std::string& path) {
 }
 
 void TreeBuilder::ResolveReferences() {
-    for (auto& reference : _references) {
+    std::vector<PendingReference> references = std::move(_references);
+    _references.clear();
+    for (auto& reference : references) {
         Restore(reference.where);
         const Json& node = *reference.node;
         auto expectation = [&] {

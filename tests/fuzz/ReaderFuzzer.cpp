@@ -116,7 +116,8 @@ Runtime& Shared() {
         Log::SetConsole(false);
         auto root = std::filesystem::temp_directory_path() / ("quillfen-fuzz-" + std::to_string(::getpid()));
         WriteFile(root / "Prefabs/Seed.json",
-                  R"({"id": "seed", "components": [{"type": "FuzzProbe", "fields": {"value": 1}}],
+                  R"({"id": "seed", "components": [{"type": "FuzzProbe", "fields": {"value": 1,
+                      "places": [{"ref": "seed"}, {"ref": "inner"}], "onPing": [{"target": {"ref": "inner"}, "method": "Ping"}]}}],
                       "children": [{"id": "inner", "components": [{"type": "FuzzProbe", "fields": {"other": {"ref": "seed"}}}]}]})");
         WriteFile(root / "Prefabs/Nest.json",
                   R"({"id": "nest", "children": [{"template": "Prefabs/Seed", "id": "s"}]})");

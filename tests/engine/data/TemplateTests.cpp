@@ -75,6 +75,25 @@ TEST_F(Templates, VariantOverridesWinOverTheTemplateTheyNest) {
     EXPECT_EQ(ProbeAt(grove, "Oak/Trunk").target.get(), &grove.transform().Find("Warden")->gameObject());
 }
 
+TEST(TemplateOverrides, AnOverrideReplacesListsOfReferencesWhole) {
+    TempRoot temp;
+    temp.Write("Inner.json", R"({"id": "inner", "components": [{"type": "DataTestKinds", "fields": {
+        "objects": [{"ref": "inner"}, {"ref": "c"}], "onPing": [{"target": {"ref": "c"}, "method": "Ping"}]}}],
+        "children": [{"id": "c", "name": "C", "components": [{"type": "DataTestProbe"}]}]})");
+    temp.Write("Outer.json", R"({"id": "outer", "children": [{"template": "Inner", "id": "i", "overrides": [
+        {"component": "DataTestKinds", "fields": {"objects": [{"ref": "i/c"}, {"ref": "outer"}, {"ref": "i"}],
+                                                  "onPing": []}}]}]})");
+    auto runtime = StartRuntime({temp.path(), FixtureRoot("main")});
+    GameObject& outer = Instantiate(AssetDatabase::Current().Load<Template>("Outer"));
+    GameObject& inner = *outer.children().at(0);
+    auto* kinds = inner.GetComponent<DataTestKinds>();
+    ASSERT_EQ(kinds->objects.size(), 3u);
+    EXPECT_EQ(kinds->objects[0].get(), &inner.transform().Find("C")->gameObject());
+    EXPECT_EQ(kinds->objects[1].get(), &outer);
+    EXPECT_EQ(kinds->objects[2].get(), &inner);
+    EXPECT_TRUE(kinds->onPing.persistentListeners().empty());
+}
+
 TEST_F(Templates, EachInstanceIsIndependent) {
     Template& tree = Load("Prefabs/Tree");
     GameObject& first = Instantiate(tree);
