@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Joystick.h"
 #include "game/bridge/PlayerGroundBlockPlacer.h"
 #include "game/movement/PlayerMovement.h"
@@ -45,6 +46,13 @@ protected:
         runtime.Startup();
         ASSERT_FLOAT_EQ(Engine::Time::fixedDeltaTime(), kStep) << "the fixture runs one physics step a frame";
         Build();
+    }
+
+    // An exception escaping a component is logged and the frame goes on; none may go unnoticed here.
+    void TearDown() override {
+        for (const auto& text : log.Texts(Engine::LogLevel::Error)) ADD_FAILURE() << "logged error: " << text;
+        for (const auto& text : log.Texts(Engine::LogLevel::Warning))
+            ADD_FAILURE() << "logged warning: " << text;
     }
 
     // Replaces the whole archipelago with a fresh copy (a walker at rest, nothing carried, no blocks).
@@ -118,6 +126,7 @@ protected:
     int CarriedCount() const { return static_cast<int>(stack->StackList.size()); }
     int BlockCount() const { return blocks->childCount(); }
 
+    Engine::LogCapture log;
     Engine::Runtime runtime{Options()};
     Engine::GameObject* world = nullptr;
     Engine::GameObject* walker = nullptr;
