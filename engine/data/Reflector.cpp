@@ -28,14 +28,7 @@ Json DataContext::WriteAsset(const Asset* asset) {
 
 void Reflector::RejectUnknownFields(std::string_view typeName) const {
     if (_mode != Mode::Read || !_node.is_object()) return;
-    if (_seen.size() == _node.size()) {
-        // Every key was read, unless a Reflect listed one name twice: only then look closer.
-        bool duplicates = false;
-        for (size_t i = 0; i < _seen.size() && !duplicates; ++i)
-            for (size_t k = i + 1; k < _seen.size(); ++k)
-                if (_seen[i] == _seen[k]) duplicates = true;
-        if (!duplicates) return;
-    }
+    if (_seen.size() == _node.size()) return;  // every key was read (each at most once)
     for (auto it = _node.begin(); it != _node.end(); ++it) {
         const std::string* key = &it.key();
         if (std::find(_seen.begin(), _seen.end(), key) != _seen.end()) continue;

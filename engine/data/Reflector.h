@@ -98,6 +98,9 @@ public:
             if (!_node.is_object()) _context.Fail("expected an object of fields");
             auto it = _node.find(name);
             if (it == _node.end()) return;  // absent: the class default stays
+            // A name listed twice (by a class and its base) is read once: reading a list again would free
+            // the storage that references read the first time still point into.
+            if (std::find(_seen.begin(), _seen.end(), &it.key()) != _seen.end()) return;
             DataTraits<T>::Read(*it, value, _context);
             _seen.push_back(&it.key());
         } else {

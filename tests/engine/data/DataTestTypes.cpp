@@ -10,6 +10,7 @@ ENGINE_REGISTER_ASSET(DataTestSettings, Engine::Asset);
 ENGINE_REGISTER_COMPONENT(DataTestProbe, Engine::Behaviour);
 ENGINE_REGISTER_COMPONENT(DataTestSpecialProbe, DataTestProbe);
 ENGINE_REGISTER_COMPONENT(DataTestKinds, Engine::Behaviour);
+ENGINE_REGISTER_COMPONENT(DataTestTwice, Engine::Behaviour);
 ENGINE_REGISTER_METHOD(DataTestProbe, Ping);
 ENGINE_REGISTER_METHOD(DataTestProbe, Add);
 

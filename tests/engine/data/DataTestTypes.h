@@ -73,6 +73,16 @@ public:
     void Reflect(Engine::Reflector& r) override;
 };
 
+// Lists one field twice, as a class and its base may by mistake.
+class DataTestTwice : public Engine::Behaviour {
+public:
+    std::vector<Engine::Ref<Engine::GameObject>> objects;
+    void Reflect(Engine::Reflector& r) override {
+        r.Field("objects", objects);
+        r.Field("objects", objects);
+    }
+};
+
 class DataTestKinds : public Engine::Behaviour {
 public:
     bool flag = false;

@@ -94,6 +94,17 @@ TEST(TemplateOverrides, AnOverrideReplacesListsOfReferencesWhole) {
     EXPECT_TRUE(kinds->onPing.persistentListeners().empty());
 }
 
+TEST(TemplateFields, AFieldListedTwiceIsReadOnce) {
+    auto runtime = StartRuntime({FixtureRoot("main")});
+    auto file = Template::FromJson(Json::parse(R"({"id": "a", "components": [
+        {"type": "DataTestTwice", "fields": {"objects": [{"ref": "a"}, {"ref": "b"}]}}], "children": [{"id": "b"}]})"));
+    GameObject& root = Instantiate(*file);
+    auto& objects = root.GetComponent<DataTestTwice>()->objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].get(), &root);
+    EXPECT_EQ(objects[1].get(), root.children().at(0).get());
+}
+
 TEST_F(Templates, EachInstanceIsIndependent) {
     Template& tree = Load("Prefabs/Tree");
     GameObject& first = Instantiate(tree);
