@@ -17,14 +17,14 @@ namespace {
 // Below these speeds for two seconds a body may fall asleep (units and radians per second).
 constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.25f;
+}  // namespace
 
-// Drag shrinks the velocity by 1 / (1 + drag * dt) per step; Bullet damps by (1 - d)^dt.
 float BulletDamping(float drag, float dt) {
+    // Drag shrinks the velocity by 1 / (1 + drag * dt) per step; Bullet damps by (1 - d)^dt.
     if (drag <= 0 || dt <= 0) return 0;
     float perStep = 1.f / (1.f + drag * dt);
     return std::clamp(1.f - std::pow(perStep, 1.f / dt), 0.f, 1.f);
 }
-}  // namespace
 
 World::World() {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();

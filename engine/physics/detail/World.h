@@ -22,6 +22,9 @@ class Transform;
 
 namespace Engine::detail {
 
+// Bullet's damping coefficient for a drag per second at the given step length.
+float BulletDamping(float drag, float dt);
+
 class World {
 public:
     World();

@@ -14,7 +14,9 @@ void World::Step(float dt) {
         // Drag is converted for the step length.
         _stepLength = dt;
         for (auto& body : _bodies)
-            if (body) ApplyBodySettings(*body);
+            if (body)
+                body->body->setDamping(BulletDamping(body->rigidbody->_drag, dt),
+                                       BulletDamping(body->rigidbody->_angularDrag, dt));
     }
     RefreshProjectSettings();
     ApplyMoves();
@@ -33,6 +35,10 @@ void World::RefreshProjectSettings() {
     if (settings.gravity != _gravity) {
         _gravity = settings.gravity;
         _world->setGravity(ToBullet(_gravity));
+        // Bullet only updates awake bodies; sleeping ones would wake with the old gravity.
+        for (auto& body : _bodies)
+            if (body && body->rigidbody->_useGravity && !body->kinematic)
+                body->body->setGravity(ToBullet(_gravity));
     }
     if (settings.collisionMasks != _masks) {
         _masks = settings.collisionMasks;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "engine/data/ProjectSettings.h"
 
 namespace {
 
@@ -300,6 +301,27 @@ TEST(Rigidbody, SwitchingKinematicAndTriggerFlagsWhileRunning) {
     box.SetIsTrigger(true);
     physics.runtime.RunFrames(30);
     EXPECT_LT(log.transform().position().y, -0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rigidbody, GravityComesFromTheProjectSettingsAndReachesSleepingBodies) {
+    PhysicsRuntime physics;
+    MakeGround();
+    auto& box = MakeObject("box", {0, 0.5f, 0});
+    AddBox(box, {1, 1, 1});
+    auto& body = AddBody(box);
+    physics.runtime.RunFrames(200);
+    ASSERT_TRUE(body.IsSleeping());
+    Engine::ProjectSettings::Current().gravity = {0, 5, 0};
+    physics.runtime.RunFrames(5);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);  // asleep: it stays
+    body.WakeUp();
+    physics.runtime.RunFrames(25);
+    // Up from the ground with the new gravity: y = 0.5 + g dt^2 n (n + 1) / 2.
+    EXPECT_NEAR(box.transform().position().y, 0.5f + 5.f * 0.02f * 0.02f * 25.f * 26.f / 2.f, 0.05f);
 }
 
 }  // namespace
