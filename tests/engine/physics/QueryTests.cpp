@@ -69,11 +69,18 @@ TEST(Raycast, ACompoundChildReportsItsColliderAndTheBodysObject) {
     EXPECT_EQ(hit.transform, &root.transform());
     EXPECT_EQ(wheelBox.attachedRigidbody(), &body);
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    // Each part keeps its own object's layer for queries.
+    wheel.SetLayer(12);
+    EXPECT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, hit, Physics::Infinity, 1 << 12));
+    EXPECT_FALSE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, hit, Physics::Infinity, 1 << 0));
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, Physics::Infinity, 1 << 0));
+    EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 0.2f, 1 << 0).size(), 0u);
+    EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 0.2f, 1 << 12).size(), 1u);
 }
 
 TEST(Raycast, LayerMasksUseAllThirtyTwoBits) {
     PhysicsRuntime physics;
-    Block("near", {0, 0, 0}, 8);
+    auto& nearBlock = Block("near", {0, 0, 0}, 8);
     Block("far", {0, -3, 0}, 31);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
@@ -82,9 +89,8 @@ TEST(Raycast, LayerMasksUseAllThirtyTwoBits) {
     EXPECT_EQ(hit.collider->name(), "far");
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, Physics::Infinity, 1 << 9));
     // A layer changed by code is seen by the next query.
-    Engine::GameObject::Create("unused");
     physics.runtime.RunFrame();
-    Engine::FindObjectOfType<Engine::BoxCollider>()->gameObject().SetLayer(9);
+    nearBlock.SetLayer(9);
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, Physics::Infinity, 1 << 9));
     EXPECT_EQ(hit.collider->name(), "near");
 }
