@@ -13,6 +13,8 @@
 namespace Engine::detail {
 
 namespace {
+constexpr btScalar kTouchSlack = 1e-3f;
+
 // A side receives calls while its collider is alive, enabled and on an active object.
 bool Qualifies(const Collider& collider) {
     return collider.IsAlive() && collider.enabled() && collider.gameObject().activeInHierarchy();
@@ -48,8 +50,9 @@ void TriggerTracker::Gather(btDispatcher& dispatcher) {
         const int contacts = manifold->getNumContacts();
         for (int c = 0; c < contacts; ++c) {
             const btManifoldPoint& point = manifold->getContactPoint(c);
-            // Points within the contact threshold but apart do not count as inside.
-            if (point.getDistance() > 0) continue;
+            // Points within the contact threshold but apart do not count as inside; flush faces do, with a
+            // little slack so that rounding does not make them flicker in and out.
+            if (point.getDistance() > kTouchSlack) continue;
             ColliderProxy* a = World::ColliderOf(object0, point.m_index0);
             ColliderProxy* b = World::ColliderOf(object1, point.m_index1);
             if (!a || !b || a == b) continue;

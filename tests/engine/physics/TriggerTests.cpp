@@ -302,3 +302,26 @@ TEST(Triggers, ATriggerOnAKinematicBodyMovedByMovePositionIsWhereTheBodyIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pickup volume whose bottom face is flush with the floor counts as inside it in every step.
+TEST(Triggers, FlushFacesStayInsideWhileSliding) {
+    PhysicsRuntime physics;
+    auto lines = std::make_shared<Lines>();
+    auto& floor = MakeGround({40, 1, 40});
+    Listen(floor.gameObject(), lines);
+    auto& sled = MakeObject("sled", {-10, 0.5f, 0.3f});
+    sled.transform().SetRotation(Engine::Euler(0, 17, 0));
+    auto& body = AddBody(sled, false, /*kinematic=*/true);
+    AddBox(sled, {1, 1, 1}, /*trigger=*/true);
+    sled.AddComponent<Slide>().body = &body;
+    physics.runtime.RunFrames(30);
+    ASSERT_EQ(lines->size(), 30u);
+    EXPECT_EQ(lines->front(), "1 ground.Enter(sled)");
+    EXPECT_EQ(std::count_if(lines->begin(), lines->end(),
+                            [](const std::string& line) { return line.find("Stay") != std::string::npos; }),
+              29);
+}
+
+}  // namespace
