@@ -1,0 +1,176 @@
+// A headless runtime with the level modules brought up and the "Arena" test level: island A (x and z in
+// [-4, 4]) with two trees, a first-tier weapon chest (limit 1) and the player and one rival; island B
+// (x in [8, 16]) two cells of water east of it with the level end in its far corner; island C north of B.
+// The enemy manager lists B then C as target islands. The player is steered only through the joystick.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/Template.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/services/Log.h"
+#include "engine/ui/Joystick.h"
+#include "framework/core/modules/ModuleRegistry.h"
+#include "game/ai/EnemyAI.h"
+#include "game/characters/EnemyCharacter.h"
+#include "game/characters/PlayerCharacter.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/movement/EnemyMovement.h"
+#include "game/stack/PlayerStack.h"
+
+namespace QuillfenTests {
+
+class ArenaTest : public ::testing::Test {
+protected:
+    static constexpr float kStep = 0.02f;  // one frame, one physics step
+    static constexpr Engine::Vector2 kPress{540, 600};
+
+    static Engine::RuntimeOptions Options() {
+        Engine::RuntimeOptions options;
+        const std::string fixtures = QUILLFEN_TEST_FIXTURES;
+        options.assetRoots = {QUILLFEN_SOURCE_ASSETS, fixtures + "/game/rivals",
+                              fixtures + "/game/characters"};
+        options.headlessFrameLength = kStep;
+        options.randomSeed = 11;
+        options.runStartupHooks = false;
+        options.loadFirstScene = false;
+        return options;
+    }
+
+    void SetUp() override {
+        runtime.Startup();
+        for (std::string_view path :
+             {"Modules/EventBusConfig", "Modules/Locator", "Modules/PrefabLoader", "Databases/TwoLevels",
+              "Modules/Progression", "Configuration/GameConfig"})
+            registry.modules.push_back(&Load<Quillfen::Vessant::Common::ModuleManagement::Module>(path));
+        registry.Bootstrap();
+    }
+    void TearDown() override {
+        for (const auto& text : log.Texts(Engine::LogLevel::Error)) ADD_FAILURE() << "logged error: " << text;
+        runtime.Shutdown();
+    }
+
+    template <typename T>
+    static T& Load(std::string_view path) {
+        return Engine::AssetDatabase::Current().Load<T>(path);
+    }
+
+    // Spawns the level; with `start`, runs its first frame.
+    void Spawn(bool start = true) {
+        level = &Engine::Instantiate(Load<Engine::Template>("Levels/Arena"));
+        player = level->GetComponentInChildren<Quillfen::Game::PlayerCharacter>(true);
+        rival = level->GetComponentInChildren<Quillfen::Game::EnemyCharacter>(true);
+        manager = level->GetComponentInChildren<Quillfen::Game::EnemyManager>(true);
+        joystick = level->GetComponentInChildren<Engine::Joystick>(true);
+        ASSERT_TRUE(player && rival && manager && joystick);
+        if (start) Frames(1);
+    }
+    Engine::GameObject& Find(std::string_view path) const {
+        Engine::Transform* found = level->transform().Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found->gameObject();
+    }
+    // A further rival at `position`, listed by the manager when spawned before the level's first frame.
+    Quillfen::Game::EnemyCharacter& SpawnRival(const Engine::Vector3& position) {
+        auto& obj = Engine::Instantiate(Load<Engine::Template>("Prefabs/RivalCharacter"), position,
+                                        Engine::IdentityRotation(), &level->transform());
+        obj.GetComponent<Quillfen::Game::EnemyMovement>()->currentMoveTarget = position;
+        return *obj.GetComponent<Quillfen::Game::EnemyCharacter>();
+    }
+    // Takes every behaviour away from a rival's AI, so that it only moves where a test sends it.
+    static void Idle(Quillfen::Game::EnemyCharacter& enemy) {
+        enemy.GetComponent<Quillfen::Game::EnemyAI>()->states.clear();
+    }
+    // Stops the manager's free log drops, which would change carried counts under a test.
+    void StopLogDrops() { manager->StopAllRoutines(); }
+
+    void Frames(int count) { runtime.RunFrames(count); }
+    void RunSeconds(double seconds) { runtime.RunFor(seconds); }
+    bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+        return runtime.RunUntil(condition, maxSeconds);
+    }
+    static double Now() { return Engine::Time::timeAsDouble(); }
+
+    void Hold(Engine::Vector2 value) {
+        Engine::InputScript script;
+        script.At(1).PointerDown(0, kPress).At(2).PointerMove(0, kPress + value * joystick->Radius());
+        Engine::Input::Play(script);
+        runtime.RunFrames(2);
+        _held = true;
+    }
+    void MoveFinger(Engine::Vector2 value) {
+        Engine::InputScript script;
+        script.At(1).PointerMove(0, kPress + value * joystick->Radius());
+        Engine::Input::Play(script);
+        runtime.RunFrames(1);
+    }
+    void Release() {
+        if (!_held) return;
+        Engine::InputScript script;
+        script.At(1).PointerUp(0, kPress);
+        Engine::Input::Play(script);
+        runtime.RunFrames(1);
+        _held = false;
+    }
+    // Steers the player toward `target` on the ground plane until within `stopDistance` or `until`
+    // says so, re-aiming every frame, then lets go.
+    bool WalkTo(Engine::Vector3 target, float stopDistance = 0.3f, double maxSeconds = 10,
+                const std::function<bool()>& until = {}) {
+        const double deadline = Now() + maxSeconds;
+        auto offset = [&] {
+            Engine::Vector3 d = target - player->transform().position();
+            return Engine::Vector2(d.x, d.z);
+        };
+        auto done = [&] { return glm::length(offset()) <= stopDistance || (until && until()); };
+        if (!done()) {
+            Hold(glm::normalize(offset()));
+            while (!done() && Now() < deadline) {
+                const float length = glm::length(offset());
+                MoveFinger(glm::normalize(offset()) * std::min(1.f, std::max(0.3f, length / 1.5f)));
+            }
+        }
+        Release();
+        return done();
+    }
+    // Drops `count` free logs at a rival's feet, one a frame, and lets the pickups finish.
+    void GiveLogs(Quillfen::Game::Character& character, int count) {
+        for (int i = 0; i < count; ++i) {
+            Engine::Instantiate(Load<Engine::Template>("Prefabs/WoodenLog"),
+                                character.transform().position() - Engine::Vector3(0, 0.7f, 0),
+                                Engine::IdentityRotation());
+            Frames(1);
+        }
+        RunSeconds(1.0);
+    }
+    static int Carried(Quillfen::Game::Character& character) {
+        return static_cast<int>(
+            character.GetComponentInChildren<Quillfen::Game::PlayerStack>()->StackList.size());
+    }
+    static float Distance2D(const Engine::Vector3& a, const Engine::Vector3& b) {
+        return glm::length(Engine::Vector2(a.x - b.x, a.z - b.z));
+    }
+
+    Engine::LogCapture log;
+    Engine::Runtime runtime{Options()};
+    Quillfen::Vessant::Common::ModuleManagement::ModuleRegistry registry;
+    Engine::GameObject* level = nullptr;
+    Quillfen::Game::PlayerCharacter* player = nullptr;
+    Quillfen::Game::EnemyCharacter* rival = nullptr;
+    Quillfen::Game::EnemyManager* manager = nullptr;
+    Engine::Joystick* joystick = nullptr;
+
+private:
+    bool _held = false;
+};
+
+}  // namespace QuillfenTests
