@@ -177,10 +177,12 @@ void Runtime::RunStarts() {
         Behaviour* b = _startPending[i];
         if (!b || !b->isActiveAndEnabled()) continue;
         _startPending[i] = nullptr;
+        b->_startSlot = -1;
         b->_started = true;
         Guard([&] { b->Start(); });
     }
     std::erase(_startPending, nullptr);
+    for (size_t i = 0; i < _startPending.size(); ++i) _startPending[i]->_startSlot = static_cast<int>(i);
 }
 
 void Runtime::CallAll(void (Behaviour::*callback)()) {
@@ -221,9 +223,10 @@ void Runtime::Activate(const std::vector<GameObject*>& objects) {
     std::vector<TrackedObject> tracked;
     tracked.reserve(objects.size());
     for (auto* o : objects) tracked.emplace_back(o, o->liveness());
-    // Awake for every component of the new active part before any OnEnable.
+    // Awake for every component of the new active part before any OnEnable. The token is read before the
+    // object: a callback may have destroyed (and freed) the object at once.
     for (auto& [object, token] : tracked) {
-        for (size_t i = 0; i < object->_components.size(); ++i) {
+        for (size_t i = 0; token->alive && i < object->_components.size(); ++i) {
             if (!token->alive || !object->activeInHierarchy()) break;
             Component* c = object->_components[i].get();
             if (c->_awoken || !c->IsAlive()) continue;
@@ -231,13 +234,14 @@ void Runtime::Activate(const std::vector<GameObject*>& objects) {
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 b->_runtimeSlot = static_cast<int>(_behaviours.size());
                 _behaviours.push_back(b);
+                b->_startSlot = static_cast<int>(_startPending.size());
                 _startPending.push_back(b);
             }
             Guard([&] { c->EngineAwake(); });
         }
     }
     for (auto& [object, token] : tracked) {
-        for (size_t i = 0; i < object->_components.size(); ++i) {
+        for (size_t i = 0; token->alive && i < object->_components.size(); ++i) {
             if (!token->alive || !object->activeInHierarchy()) break;
             Component* c = object->_components[i].get();
             if (c->_awoken && c->IsAlive()) Guard([&] { c->EngineActivate(); });
@@ -368,7 +372,11 @@ void Runtime::Unregister(Behaviour& behaviour) {
         _behaviours[behaviour._runtimeSlot] == &behaviour)
         _behaviours[behaviour._runtimeSlot] = nullptr;
     behaviour._runtimeSlot = -1;
-    std::replace(_startPending.begin(), _startPending.end(), &behaviour, static_cast<Behaviour*>(nullptr));
+    // The slot avoids a search per tear-down (a big scene unloaded before it starts would cost O(n²)).
+    if (behaviour._startSlot >= 0 && behaviour._startSlot < static_cast<int>(_startPending.size()) &&
+        _startPending[behaviour._startSlot] == &behaviour)
+        _startPending[behaviour._startSlot] = nullptr;
+    behaviour._startSlot = -1;
     StopAllRoutines(behaviour);
 }
 

@@ -95,6 +95,7 @@ protected:
     bool _enabled = true;
     bool _started = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not run since
+    int _startSlot = -1;         // index in the runtime's list of behaviours awaiting Start
 };
 
 }  // namespace Engine
