@@ -17,6 +17,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "engine/core/Text.h"
 #include "engine/services/Log.h"
 
 namespace Engine {
@@ -73,6 +74,7 @@ public:
                     : "";
     }
     int Int(int column) const { return sqlite3_column_int(_stmt, column); }
+    double Double(int column) const { return sqlite3_column_double(_stmt, column); }
 
 private:
     sqlite3_stmt* _stmt = nullptr;
@@ -404,6 +406,29 @@ void PrefsStore::DeleteAll() {
     if (rc != SQLITE_DONE)
         Log::Error("Prefs: cannot delete all keys in {} ({})", _impl->Where(), sqlite3_errmsg(_impl->db));
     sqlite3_reset(_impl->removeAll);
+}
+
+std::vector<std::pair<std::string, std::string>> PrefsStore::Entries() const {
+    std::lock_guard lock(_impl->mutex);
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (!_impl->db) return entries;
+    Query query(_impl->db, "SELECT key, type, value FROM prefs ORDER BY key");
+    int rc;
+    while ((rc = query.Step()) == SQLITE_ROW) {
+        std::string text;
+        switch (static_cast<ValueType>(query.Int(1))) {
+            case ValueType::Float:
+                text = ToText(static_cast<float>(query.Double(2)));
+                break;
+            default:
+                text = query.Text(2);
+                break;
+        }
+        entries.emplace_back(query.Text(0), std::move(text));
+    }
+    if (rc != SQLITE_DONE)
+        Log::Error("Prefs: cannot list the keys of {} ({})", _impl->Where(), sqlite3_errmsg(_impl->db));
+    return entries;
 }
 
 void PrefsStore::Save() {}

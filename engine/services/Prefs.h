@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -34,6 +36,8 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // Every key with its value as text (ints in decimal, floats in their shortest form), sorted by key.
+    std::vector<std::pair<std::string, std::string>> Entries() const;
     // Every write is already on disk when it returns; kept for callers that flush explicitly.
     void Save();
 
@@ -72,6 +76,7 @@ public:
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
+    static std::vector<std::pair<std::string, std::string>> Entries() { return Store().Entries(); }
     static void Save() { Store().Save(); }
 };
 

@@ -1,0 +1,28 @@
+// `quillfen prefs get KEY | list | clear`: reads or clears the preferences store of the data directory.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace App {
+
+struct PrefsCommand {
+    CLI::App* command = nullptr;
+    CLI::App* get = nullptr;
+    CLI::App* list = nullptr;
+    CLI::App* clear = nullptr;
+    std::string key;
+};
+
+// Adds `prefs` with its three actions to the program's command line.
+void AddPrefsCommand(CLI::App& app, PrefsCommand& prefs);
+// `get` prints the value and returns 0, or prints nothing and returns 1 for an absent key; `list` prints
+// key=value lines sorted by key; `clear` removes every key.
+int RunPrefsCommand(const PrefsCommand& prefs, const std::filesystem::path& dataDir, std::ostream& out);
+
+}  // namespace App
