@@ -1,25 +1,32 @@
-// The quillfen program: `play` opens the game, `sim` plays levels headless.
+// The quillfen program: `play` opens the game, `sim` plays levels headless, `prefs` reads the stored
+// preferences, `analytics` prints the analytics outbox.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
+#include "app/AnalyticsCommand.h"
 #include "app/DataDirectory.h"
+#include "app/PrefsCommand.h"
+#include "app/ShutdownSignal.h"
+#include "app/SimCommand.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
 
 namespace {
 
-// Until the desktop window exists, `play` runs start-up headless for a few seconds.
-int RunHeadless(const std::filesystem::path& dataDir, double seconds) {
+// Until the desktop window exists, `play` runs start-up headless for a few seconds. A signal ends the
+// run early the way a closed window would: the runtime shuts down normally.
+int RunHeadless(const std::filesystem::path& dataDir, const std::filesystem::path& assets, double seconds) {
     Engine::RuntimeOptions options;
     options.dataDirectory = dataDir;
-    options.assetRoots = {App::AssetRoot()};
+    options.assetRoots = {assets};
     Engine::Runtime runtime(options);
     runtime.Startup();
-    runtime.RunFor(seconds);
+    runtime.RunUntil([] { return App::ShutdownRequested(); }, seconds);
     Engine::Log::Info("Ran {} frames headless", runtime.clock().frameCount);
+    runtime.Shutdown();
     return 0;
 }
 
@@ -30,17 +37,34 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.fallthrough();
     std::string dataDir;
+    std::string assets;
     app.add_option("--data-dir", dataDir, "Folder for saves, preferences and logs");
+    app.add_option("--assets", assets, "Folder of the authored data (default: the shipped assets)");
 
     auto* play = app.add_subcommand("play", "Start the game");
     double seconds = 3.0;
     play->add_option("--seconds", seconds, "How long the headless start-up runs");
+    App::SimOptions simOptions;
+    auto* sim = App::AddSimCommand(app, simOptions);
+    App::PrefsCommand prefs;
+    App::AddPrefsCommand(app, prefs);
+    auto* analytics = App::AddAnalyticsCommand(app);
 
     CLI11_PARSE(app, argc, argv);
+    App::InstallShutdownSignals();
     auto dir = App::ResolveDataDirectory(dataDir);
-    if (play->parsed()) {
-        std::cout << "No game window yet: running start-up headless for " << seconds << " seconds.\n";
-        return RunHeadless(dir, seconds);
+    std::filesystem::path assetRoot = assets.empty() ? App::AssetRoot() : std::filesystem::path(assets);
+    try {
+        if (play->parsed()) {
+            std::cout << "No game window yet: running start-up headless for " << seconds << " seconds.\n";
+            return RunHeadless(dir, assetRoot, seconds);
+        }
+        if (sim->parsed()) return App::RunSim(simOptions, dir, assetRoot, std::cout);
+        if (prefs.command->parsed()) return App::RunPrefsCommand(prefs, dir, std::cout);
+        if (analytics->parsed()) return App::RunAnalyticsCommand(dir, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "quillfen: " << e.what() << '\n';
+        return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
 }

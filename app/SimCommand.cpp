@@ -1,0 +1,165 @@
+#include "app/SimCommand.h"
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+#include "app/ShutdownSignal.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/services/Log.h"
+#include "engine/ui/Button.h"
+#include "framework/levels/LevelServiceLocator.h"
+#include "framework/levels/databases/ILevelDatabase.h"
+#include "framework/levels/loaders/ILevelLoader.h"
+#include "framework/levels/records/ILevel.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/autopilot/AutopilotRoute.h"
+#include "game/characters/EnemyCharacter.h"
+#include "game/characters/PlayerCharacter.h"
+#include "game/levelend/LevelEndCollider.h"
+#include "game/ui/LevelEndMenu.h"
+#include "game/ui/SuccessMenu.h"
+#include "sdk/services/AttributionService.h"
+
+namespace App {
+
+namespace LM = Quillfen::Vessant::Common::LevelManagement;
+using Quillfen::Game::Autopilot::Autopilot;
+
+namespace {
+
+constexpr double kFrame = 0.02;      // one physics step a frame
+constexpr double kLoadSeconds = 30;  // start-up or a level load taking longer is a fault
+
+template <typename T>
+bool IsShown() {
+    auto* menu = Engine::Runtime::Current().FindObjectOfType<T>();
+    return menu != nullptr;
+}
+
+// The player's place among all characters by distance to the level end, as the podium ranks them.
+struct Rank {
+    int place = 1;
+    int characters = 1;
+};
+
+Rank CurrentRank() {
+    auto& runtime = Engine::Runtime::Current();
+    auto* player = runtime.FindObjectOfType<Quillfen::Game::PlayerCharacter>();
+    auto* end = runtime.FindObjectOfType<Quillfen::Game::LevelEndCollider>();
+    Rank rank;
+    if (!player || !end) return rank;
+    auto distance = [&](const Engine::Transform& t) {
+        return glm::distance(t.position(), end->transform().position());
+    };
+    const float mine = distance(player->transform());
+    for (auto* rival : runtime.FindObjectsOfType<Quillfen::Game::EnemyCharacter>(true)) {
+        ++rank.characters;
+        if (distance(rival->transform()) < mine) ++rank.place;
+    }
+    return rank;
+}
+
+Engine::GameObject* NextButton() {
+    auto* menu = Engine::Runtime::Current().FindObjectOfType<Quillfen::Game::UI::SuccessMenu>();
+    if (!menu) return nullptr;
+    for (auto* button : menu->GetComponentsInChildren<Engine::Button>())
+        if (button->gameObject().name() == "Next") return &button->gameObject();
+    return nullptr;
+}
+
+bool Interrupted(Engine::Runtime& runtime) {
+    return ShutdownRequested() || runtime.quitRequested();
+}
+
+}  // namespace
+
+CLI::App* AddSimCommand(CLI::App& app, SimOptions& options) {
+    auto* sim = app.add_subcommand("sim", "Play levels headless with the autopilot");
+    sim->add_option("--levels", options.levels, "How many levels to play")->check(CLI::PositiveNumber);
+    sim->add_option("--seed", options.seed, "Seed of the global random generator");
+    sim->add_option("--max-level-seconds", options.maxLevelSeconds, "Game seconds a level may take");
+    sim->add_option("--attribution-conversion-data", options.conversionData,
+                    "Conversion data the attribution service delivers once started");
+    return sim;
+}
+
+int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
+           const std::filesystem::path& assets, std::ostream& out) {
+    Engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.dataDirectory = dataDir;
+    runtimeOptions.assetRoots = {assets};
+    runtimeOptions.headlessFrameLength = kFrame;
+    runtimeOptions.randomSeed = options.seed;
+    Engine::Runtime runtime(runtimeOptions);
+    runtime.Startup();
+    if (!options.conversionData.empty())
+        Quillfen::SDK::Services::AttributionService::Current().DeliverConversionData(options.conversionData);
+
+    Autopilot pilot;
+    int succeeded = 0;
+    int played = 0;
+    const Quillfen::Game::Autopilot::AutopilotRoute* lastRoute = nullptr;
+    for (; played < options.levels && !Interrupted(runtime); ++played) {
+        // Wait for a fresh level in play: a new route and the play menu open.
+        const bool loaded = runtime.RunUntil(
+            [&] {
+                auto* route = runtime.FindObjectOfType<Quillfen::Game::Autopilot::AutopilotRoute>();
+                return Interrupted(runtime) ||
+                       (route && route != lastRoute && !IsShown<Quillfen::Game::UI::SuccessMenu>());
+            },
+            kLoadSeconds);
+        if (Interrupted(runtime)) break;
+        auto* loader = LM::LevelServiceLocator::Instance()
+                           ? LM::LevelServiceLocator::Instance()->ActiveLoader()
+                           : nullptr;
+        auto* database = LM::LevelServiceLocator::Instance()
+                             ? LM::LevelServiceLocator::Instance()->ActiveDatabase()
+                             : nullptr;
+        if (!loaded || !loader || !database) {
+            out << "no level came into play\n";
+            break;
+        }
+        lastRoute = runtime.FindObjectOfType<Quillfen::Game::Autopilot::AutopilotRoute>();
+        const int index = loader->CurrentLevelIndex();
+        const int virtualIndex = loader->VirtualCurrentLevelIndex();
+        const auto type = database->Item(index).LevelType();
+        const double start = Engine::Time::timeAsDouble();
+        Rank rank;
+        bool success = false;
+        while (!Interrupted(runtime) && Engine::Time::timeAsDouble() - start < options.maxLevelSeconds) {
+            if (IsShown<Quillfen::Game::UI::SuccessMenu>()) {
+                success = true;
+                break;
+            }
+            if (!IsShown<Quillfen::Game::UI::LevelEndMenu>()) {
+                rank = CurrentRank();
+                pilot.Step();
+            } else {
+                pilot.Release();
+            }
+            runtime.RunFrame();
+        }
+        if (Interrupted(runtime)) break;
+        const double seconds = Engine::Time::timeAsDouble() - start;
+        out << fmt::format("level {} virtual {} type {} result {} rank {}/{} seconds {:.1f}\n", index,
+                           virtualIndex, Engine::ToText(type), success ? "success" : "timeout", rank.place,
+                           rank.characters, seconds)
+            << std::flush;
+        if (!success) {
+            ++played;
+            break;
+        }
+        ++succeeded;
+        if (played + 1 < options.levels) {
+            if (auto* next = NextButton()) Autopilot::Tap(*next);
+        }
+    }
+    out << fmt::format("levels {} succeeded {}\n", options.levels, succeeded);
+    runtime.Shutdown();
+    return succeeded == options.levels ? 0 : 1;
+}
+
+}  // namespace App

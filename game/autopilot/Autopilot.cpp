@@ -1,0 +1,214 @@
+#include "game/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/characters/PlayerCharacter.h"
+#include "game/stack/PlayerStack.h"
+#include "game/stack/WoodenLog.h"
+#include "game/trees/Tree.h"
+
+namespace Quillfen::Game::Autopilot {
+
+namespace {
+
+constexpr float kArrive = 0.6f;           // close enough to a marker
+constexpr double kGatherPatience = 45.0;  // seconds at one wood spot before making do with what is carried
+constexpr double kStuckSeconds = 1.5;     // no progress for this long counts as stuck
+constexpr float kTreeReach = 1.4f;        // where to stand beside a tree so the automatic attack hits it
+
+float Flat(Engine::Vector3 a, Engine::Vector3 b) {
+    return glm::length(Engine::Vector2(a.x - b.x, a.z - b.z));
+}
+
+int Carried(PlayerCharacter& player) {
+    auto* stack = player.GetComponentInChildren<PlayerStack>(true);
+    return stack ? static_cast<int>(stack->StackList.size()) : 0;
+}
+
+}  // namespace
+
+void Autopilot::Reset(AutopilotRoute& route) {
+    _route = &route;
+    _index = 0;
+    _markerStart = Engine::Time::timeAsDouble();
+    _stuckSince = _markerStart;
+    _wasDead = false;
+    _held = false;
+}
+
+void Autopilot::Step() {
+    auto& runtime = Engine::Runtime::Current();
+    auto* route = runtime.FindObjectOfType<AutopilotRoute>();
+    auto* player = runtime.FindObjectOfType<PlayerCharacter>();
+    auto* joystick = runtime.FindObjectOfType<Engine::Joystick>();
+    if (!route || !player || !joystick) {
+        _route = nullptr;
+        _held = false;
+        return;
+    }
+    if (route != _route.get()) Reset(*route);
+    if (joystick != _joystick.get()) {
+        _joystick = joystick;
+        _held = false;
+    }
+    Steer(Decide(*player));
+}
+
+Engine::Vector2 Autopilot::Decide(PlayerCharacter& player) {
+    const double now = Engine::Time::timeAsDouble();
+    const Engine::Vector3 position = player.transform().position();
+    if (player.IsDied()) {
+        // Respawned at the last checkpoint without logs: start again from the wood spot before us.
+        _wasDead = true;
+        return {0, 0};
+    }
+    if (_wasDead) {
+        _wasDead = false;
+        _index = LastGatherAtOrBefore(_index);
+        _markerStart = _stuckSince = now;
+        _stuckAt = position;
+    }
+    const auto& markers = _route->markers;
+    if (_index >= static_cast<int>(markers.size())) return {0, 0};
+    if (!markers[_index]) {
+        ++_index;
+        return {0, 0};
+    }
+    const RouteMarker& marker = *markers[_index];
+    const Engine::Vector3 target = marker.transform().position();
+    const int carried = Carried(player);
+
+    if (Flat(position, _stuckAt) > 0.3f) {
+        _stuckAt = position;
+        _stuckSince = now;
+    }
+    const bool stuck = now - _stuckSince > kStuckSeconds;
+    auto advance = [&] {
+        ++_index;
+        _markerStart = _stuckSince = now;
+        _stuckAt = position;
+    };
+
+    bool arrived = false;
+    switch (marker.step) {
+        case RouteStep::Gather: {
+            auto* stack = player.GetComponentInChildren<PlayerStack>(true);
+            const int wanted = std::min(marker.logs, stack ? std::max(stack->MaxStack(), 1) : marker.logs);
+            if (carried >= wanted || (now - _markerStart > kGatherPatience && carried > 0)) {
+                advance();
+                return {0, 0};
+            }
+            return Gather(marker, position, carried);
+        }
+        case RouteStep::Cross: {
+            auto direction = Toward(position, target, kArrive, arrived);
+            if (arrived) advance();
+            // The pile ran out over the water: back to the last wood spot for more.
+            else if (stuck && carried == 0) {
+                _index = LastGatherAtOrBefore(_index);
+                _markerStart = _stuckSince = now;
+            }
+            return direction;
+        }
+        case RouteStep::Chest: {
+            auto direction = Toward(position, target, kArrive, arrived);
+            if (arrived || stuck) advance();
+            return direction;
+        }
+        case RouteStep::Finish:
+            return Toward(position, target, 0.2f, arrived);
+    }
+    return {0, 0};
+}
+
+Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 position, int carried) {
+    const Engine::Vector3 centre = marker.transform().position();
+    auto& runtime = Engine::Runtime::Current();
+    bool arrived = false;
+    // Free logs first: the nearest one lying within the spot's radius.
+    const WoodenLog* nearestLog = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (auto* log : runtime.FindObjectsOfType<WoodenLog>()) {
+        if (log->_isCollected) continue;
+        const Engine::Vector3 at = log->transform().position();
+        if (Flat(at, centre) > marker.radius || at.y > 1.5f || at.y < -0.5f) continue;
+        if (float d = Flat(at, position); d < best) {
+            best = d;
+            nearestLog = log;
+        }
+    }
+    if (nearestLog) return Toward(position, nearestLog->transform().position(), 0.05f, arrived);
+    // Otherwise stand beside the nearest standing tree of the spot and let the automatic attack work.
+    const Tree* nearestTree = nullptr;
+    best = std::numeric_limits<float>::max();
+    for (auto* tree : runtime.FindObjectsOfType<Tree>()) {
+        const Engine::Vector3 at = tree->transform().position();
+        if (Flat(at, centre) > marker.radius || tree->IsDead()) continue;
+        if (float d = Flat(at, position); d < best) {
+            best = d;
+            nearestTree = tree;
+        }
+    }
+    if (!nearestTree) return Toward(position, centre, kArrive, arrived);
+    Engine::Vector3 treeAt = nearestTree->transform().position();
+    Engine::Vector3 side = centre - treeAt;
+    side.y = 0;
+    if (glm::length(side) < 0.01f) side = {0, 0, -1};
+    const Engine::Vector3 stand = treeAt + glm::normalize(side) * kTreeReach;
+    return Toward(position, stand, 0.3f, arrived);
+}
+
+Engine::Vector2 Autopilot::Toward(Engine::Vector3 from, Engine::Vector3 to, float arrive,
+                                  bool& arrived) const {
+    Engine::Vector2 delta(to.x - from.x, to.z - from.z);
+    const float distance = glm::length(delta);
+    arrived = distance <= arrive;
+    if (arrived) return {0, 0};
+    return delta / distance;
+}
+
+int Autopilot::LastGatherAtOrBefore(int index) const {
+    const auto& markers = _route->markers;
+    for (int i = std::min(index, static_cast<int>(markers.size()) - 1); i >= 0; --i)
+        if (markers[i] && markers[i]->step == RouteStep::Gather) return i;
+    return 0;
+}
+
+void Autopilot::Steer(Engine::Vector2 direction) {
+    if (glm::length(direction) < 0.01f) {
+        Release();
+        return;
+    }
+    const float radius = _joystick->Radius();
+    if (!_held) {
+        auto* area = _joystick->GetComponent<Engine::RectTransform>();
+        _press = area ? area->GetScreenRect().center() : Engine::Vector2(540, 600);
+        Engine::Input::Post(Engine::InputEvent::PointerDown(0, _press));
+        _held = true;
+        return;
+    }
+    Engine::Input::Post(Engine::InputEvent::PointerMove(0, _press + direction * radius * 0.95f));
+}
+
+void Autopilot::Release() {
+    if (!_held) return;
+    Engine::Input::Post(Engine::InputEvent::PointerUp(0, _press));
+    _held = false;
+}
+
+void Autopilot::Tap(Engine::GameObject& button) {
+    auto* rect = button.GetComponent<Engine::RectTransform>();
+    const Engine::Vector2 at = rect ? rect->GetScreenRect().center() : Engine::Vector2(0, 0);
+    Engine::InputScript script;
+    script.At(1).Tap(1, at);
+    Engine::Input::Play(script);
+}
+
+}  // namespace Quillfen::Game::Autopilot

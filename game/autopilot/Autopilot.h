@@ -1,0 +1,56 @@
+// Plays the player as a person would: it only drags a finger over the play menu's joystick and taps
+// buttons. It follows the route markers authored in the level (gather wood, cross to the next island,
+// chest stops, the level end), goes back for wood when the pile runs out, and waits out deaths.
+#pragma once
+
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/GameObject.h"
+#include "game/autopilot/AutopilotRoute.h"
+
+namespace Quillfen::Game {
+class PlayerCharacter;
+class PlayerStack;
+}  // namespace Quillfen::Game
+
+namespace Engine {
+class Joystick;
+}
+
+namespace Quillfen::Game::Autopilot {
+
+class Autopilot {
+public:
+    // Looks at the level and posts the input of the next frame; call once before each frame.
+    void Step();
+    // Taps the middle of a button's screen rectangle (down now, up a frame later).
+    static void Tap(Engine::GameObject& button);
+    // Lets go of the joystick, for example when the level is over.
+    void Release();
+
+    // The marker being worked on, for diagnostics; -1 without a route.
+    int MarkerIndex() const { return _route ? _index : -1; }
+
+private:
+    void Reset(AutopilotRoute& route);
+    // The stick direction (world x, z) that serves the current marker; zero to stand still.
+    Engine::Vector2 Decide(PlayerCharacter& player);
+    Engine::Vector2 Gather(const RouteMarker& marker, Engine::Vector3 position, int carried);
+    Engine::Vector2 Toward(Engine::Vector3 from, Engine::Vector3 to, float arrive, bool& arrived) const;
+    int LastGatherAtOrBefore(int index) const;
+    void Steer(Engine::Vector2 direction);
+
+    Engine::Ref<AutopilotRoute> _route;
+    Engine::Ref<Engine::Joystick> _joystick;
+    int _index = 0;
+    bool _held = false;
+    Engine::Vector2 _press{0, 0};
+    double _markerStart = 0;
+    double _stuckSince = 0;
+    Engine::Vector3 _stuckAt{0, 0, 0};
+    bool _wasDead = false;
+};
+
+}  // namespace Quillfen::Game::Autopilot
