@@ -148,8 +148,7 @@ TEST_F(WeaponChestTest, TheLevelLimitJudgesThePlayerOneBelowItsStoredLevel) {
         EXPECT_EQ(weaponEvents, c.isPlayer && c.opens ? 1 : 0);
         EXPECT_EQ(chestObject->GetComponent<Engine::Collider>()->enabled(), !c.opens);
 
-        // A fresh level for the next case.
-        Engine::DestroyImmediate(*level);
+        // A fresh level for the next case; the loader replaces the old one.
         weaponEvents = 0;
         Prepare();
     }

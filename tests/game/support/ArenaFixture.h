@@ -21,6 +21,7 @@
 #include "engine/services/Log.h"
 #include "engine/ui/Joystick.h"
 #include "framework/core/modules/ModuleRegistry.h"
+#include "framework/levels/loaders/PrefabLevelLoader.h"
 #include "game/ai/EnemyAI.h"
 #include "game/characters/EnemyCharacter.h"
 #include "game/characters/PlayerCharacter.h"
@@ -50,7 +51,7 @@ protected:
     void SetUp() override {
         runtime.Startup();
         for (std::string_view path :
-             {"Modules/EventBusConfig", "Modules/Locator", "Modules/PrefabLoader", "Databases/TwoLevels",
+             {"Modules/EventBusConfig", "Modules/Locator", "Modules/PrefabLoader", "Databases/ArenaOnly",
               "Modules/Progression", "Configuration/GameConfig"})
             registry.modules.push_back(&Load<Quillfen::Vessant::Common::ModuleManagement::Module>(path));
         registry.Bootstrap();
@@ -65,27 +66,34 @@ protected:
         return Engine::AssetDatabase::Current().Load<T>(path);
     }
 
-    // Spawns the level; with `start`, runs its first frame.
-    void Spawn(bool start = true) {
-        level = &Engine::Instantiate(Load<Engine::Template>("Levels/Arena"));
+    // Loads the level through the template loader (so that its completion is recorded) and runs until it
+    // plays.
+    void Spawn() {
+        auto& loader = *Quillfen::Vessant::Common::LevelManagement::Loaders::PrefabLevelLoader::Instance();
+        loader.LoadFirstLevel();
+        ASSERT_TRUE(RunUntil([&] { return !loader.IsLoading(); }, 1));
+        Frames(1);
+        level = loader.CurrentLevelRuntime().get();
+        ASSERT_NE(level, nullptr);
         player = level->GetComponentInChildren<Quillfen::Game::PlayerCharacter>(true);
         rival = level->GetComponentInChildren<Quillfen::Game::EnemyCharacter>(true);
         manager = level->GetComponentInChildren<Quillfen::Game::EnemyManager>(true);
         joystick = level->GetComponentInChildren<Engine::Joystick>(true);
         ASSERT_TRUE(player && rival && manager && joystick);
-        if (start) Frames(1);
     }
     Engine::GameObject& Find(std::string_view path) const {
         Engine::Transform* found = level->transform().Find(path);
         EXPECT_NE(found, nullptr) << path;
         return found->gameObject();
     }
-    // A further rival at `position`, listed by the manager when spawned before the level's first frame.
+    // A further rival at `position` in the level, listed by the enemy manager.
     Quillfen::Game::EnemyCharacter& SpawnRival(const Engine::Vector3& position) {
         auto& obj = Engine::Instantiate(Load<Engine::Template>("Prefabs/RivalCharacter"), position,
                                         Engine::IdentityRotation(), &level->transform());
         obj.GetComponent<Quillfen::Game::EnemyMovement>()->currentMoveTarget = position;
-        return *obj.GetComponent<Quillfen::Game::EnemyCharacter>();
+        auto& enemy = *obj.GetComponent<Quillfen::Game::EnemyCharacter>();
+        manager->enemyList.emplace_back(&enemy);
+        return enemy;
     }
     // Takes every behaviour away from a rival's AI, so that it only moves where a test sends it.
     static void Idle(Quillfen::Game::EnemyCharacter& enemy) {

@@ -1,0 +1,116 @@
+// Early finishers, the camera lift and the final podium ranking of a level.
+#include "game/levelend/LevelEndCharacterManager.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/data/Reflector.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/FollowOffset.h"
+#include "engine/tween/Tweens.h"
+#include "framework/events/EventBus.h"
+#include "game/ai/EnemyAI.h"
+#include "game/characters/Character.h"
+#include "game/characters/EnemyCharacter.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/movement/Movement.h"
+
+namespace Quillfen::Game {
+
+ENGINE_REGISTER_COMPONENT(LevelEndCharacterManager, Engine::Behaviour);
+
+namespace {
+using LevelEndBus = Vessant::Common::EventBus::EventBus<PlayerReachedLevelEnd>;
+constexpr int kPodiumSize = 4;
+constexpr float kCameraHeight = 4;
+}  // namespace
+
+std::string_view LevelEndCharacterManager::PodiumState(int rank) {
+    static constexpr std::string_view states[kPodiumSize] = {"Dance1", "Dance2", "Dance3", "Cry"};
+    return rank >= 0 && rank < kPodiumSize ? states[rank] : std::string_view{};
+}
+
+void LevelEndCharacterManager::Reflect(Engine::Reflector& r) {
+    Behaviour::Reflect(r);
+    r.Field("_finishRankingPositions", _finishRankingPositions);
+    r.Field("_endingIsland", _endingIsland);
+    r.Field("_player", _player);
+    r.Field("_confetties", _confetties);
+    r.Field("_vCam", _vCam);
+    r.Field("_currentlyFinishedCharacterCount", _currentlyFinishedCharacterCount);
+}
+
+void LevelEndCharacterManager::OnEnable() {
+    LevelEndBus::AddListener({this, &LevelEndCharacterManager::EndingArranges});
+}
+
+void LevelEndCharacterManager::OnDisable() {
+    LevelEndBus::RemoveListener({this, &LevelEndCharacterManager::EndingArranges});
+}
+
+void LevelEndCharacterManager::Halt(Engine::GameObject& character) {
+    character.GetComponent<Engine::Rigidbody>()->SetVelocity(Engine::Vectors::zero);
+    character.GetComponent<Movement>()->SetEnabled(false);
+    character.GetComponentInChildren<Engine::Animator>()->SetBool("Run", false);
+    if (character.GetComponent<EnemyCharacter>()) character.GetComponent<EnemyAI>()->SetEnabled(false);
+}
+
+void LevelEndCharacterManager::Place(Engine::GameObject& character, const Engine::Transform& spot, int rank) {
+    Halt(character);
+    character.transform().SetPosition(spot.position());
+    character.transform().SetLocalRotation(Engine::Euler(0, 180, 0));
+    if (std::string_view state = PodiumState(rank); !state.empty())
+        character.GetComponentInChildren<Engine::Animator>()->Play(state);
+}
+
+void LevelEndCharacterManager::EnemyFinished(Engine::GameObject& enemyObj) {
+    const int k = _currentlyFinishedCharacterCount;
+    // A finisher with no spot left stops where it stands instead of reading past the spots; the final
+    // ranking places it again like everyone else.
+    if (k < static_cast<int>(_finishRankingPositions.size()))
+        Place(enemyObj, *_finishRankingPositions[k], k);
+    else
+        Halt(enemyObj);
+    ++_currentlyFinishedCharacterCount;
+}
+
+void LevelEndCharacterManager::EndingArranges(const Engine::Object*, PlayerReachedLevelEnd) {
+    _confetties->SetActive(true);
+    Engine::Ref<Engine::FollowOffset> offset(_vCam->GetComponent<Engine::FollowOffset>());
+    Engine::Tweens::To([offset] { return offset ? offset->m_FollowOffset.y : 0.f; },
+                       [offset](float y) {
+                           if (offset) offset->m_FollowOffset.y = y;
+                       },
+                       kCameraHeight, 0.5f)
+        .SetTarget(offset.Raw());
+    MoveCharactersToRankingPositions();
+}
+
+void LevelEndCharacterManager::MoveCharactersToRankingPositions() {
+    std::vector<Engine::Transform*> characters;
+    for (const auto& enemy : EnemyManager::Instance()->enemyList)
+        if (enemy) characters.push_back(&enemy->transform());
+    characters.push_back(&*_player);
+
+    const std::vector<Engine::Transform*> ranking = SortByDistance(characters, _endingIsland->position());
+    for (Engine::Transform* entry : ranking) {
+        auto* character = entry->GetComponent<Character>();
+        if (character && character->Health() <= 0) character->RespawnCharacter();
+    }
+    const int placed = std::min(
+        {static_cast<int>(ranking.size()), kPodiumSize, static_cast<int>(_finishRankingPositions.size())});
+    for (int i = 0; i < placed; ++i) Place(ranking[i]->gameObject(), *_finishRankingPositions[i], i);
+}
+
+std::vector<Engine::Transform*> LevelEndCharacterManager::SortByDistance(
+    const std::vector<Engine::Transform*>& transformList, const Engine::Vector3& targetVector) {
+    std::vector<Engine::Transform*> sorted = transformList;
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [&](const Engine::Transform* a, const Engine::Transform* b) {
+            return glm::distance(a->position(), targetVector) < glm::distance(b->position(), targetVector);
+        });
+    return sorted;
+}
+
+}  // namespace Quillfen::Game

@@ -1,0 +1,209 @@
+// The level end in play: early rival finishers on the podium, the final ranking by distance to the
+// ending island with revivals, podium sizes, the camera lift, and characters running on to the next level.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/FollowOffset.h"
+#include "framework/events/EventBus.h"
+#include "game/ai/EnemyAI.h"
+#include "game/core/PlayerReachedLevelEnd.h"
+#include "game/levelend/LevelEndCharacterManager.h"
+#include "game/levelend/LevelEndEnemyCharacter.h"
+#include "game/movement/Movement.h"
+#include "game/support/ArenaFixture.h"
+
+namespace QuillfenTests {
+namespace {
+
+using Quillfen::Game::Character;
+using Quillfen::Game::EnemyCharacter;
+using Quillfen::Game::LevelEndCharacterManager;
+using Quillfen::Game::PlayerReachedLevelEnd;
+using LevelEndBus = Quillfen::Vessant::Common::EventBus::EventBus<PlayerReachedLevelEnd>;
+
+class LevelEndTest : public ArenaTest {
+protected:
+    static constexpr Engine::Vector3 kEndingIsland{15, 0, -3};
+
+    // The level with extra rivals at `positions` (listed by the manager), none of them choosing
+    // behaviours, and no free log drops.
+    void Prepare(const std::vector<Engine::Vector3>& positions) {
+        Spawn();
+        rivals = {rival};
+        for (const auto& position : positions) rivals.push_back(&SpawnRival(position));
+        for (auto* enemy : rivals) Idle(*enemy);
+        Frames(1);
+        StopLogDrops();
+        endManager = level->GetComponentInChildren<LevelEndCharacterManager>();
+        volume = Find("LevelEnd/LevelEndVolume").GetComponent<Engine::Collider>();
+        offset = Find("GameplayVirtualCamera").GetComponent<Engine::FollowOffset>();
+        ASSERT_TRUE(endManager && volume && offset);
+        LevelEndBus::AddListener({this, &LevelEndTest::OnLevelEnd});
+    }
+    void TearDown() override {
+        LevelEndBus::RemoveListener({this, &LevelEndTest::OnLevelEnd});
+        ArenaTest::TearDown();
+    }
+    void OnLevelEnd(const Engine::Object*, PlayerReachedLevelEnd) { ++levelEnds; }
+
+    Engine::Vector3 Spot(int i) const {
+        return Find("LevelEnd/Podium/Spot" + std::to_string(i)).transform().position();
+    }
+    static std::string State(Character& c) {
+        return c.GetComponentInChildren<Engine::Animator>()->CurrentStateName();
+    }
+    static bool Halted(Character& c) {
+        return !c.GetComponent<Quillfen::Game::Movement>()->enabled() &&
+               glm::length(c.GetComponent<Engine::Rigidbody>()->velocity()) == 0 &&
+               !c.GetComponentInChildren<Engine::Animator>()->GetBool("Run");
+    }
+    static bool AIOn(Character& c) { return c.GetComponent<Quillfen::Game::EnemyAI>()->enabled(); }
+    void ExpectOnSpot(Character& c, int i, std::string_view state) {
+        SCOPED_TRACE(c.gameObject().name() + " on spot " + std::to_string(i));
+        EXPECT_NEAR(glm::distance(c.transform().position(), Spot(i)), 0, 0.05f);
+        EXPECT_NEAR(c.transform().localEulerAngles().y, 180, 0.5f);
+        EXPECT_EQ(State(c), state);
+        EXPECT_TRUE(Halted(c));
+        if (c.GetComponent<EnemyCharacter>()) {
+            EXPECT_FALSE(AIOn(c));
+        }
+    }
+    // The player is put on island B and walks into the level-end volume.
+    void PlayerFinishes() {
+        player->transform().SetPosition({12, 1, -3});
+        Frames(2);
+        ASSERT_TRUE(WalkTo({15, 1, -3}, 0.2f, 5, [&] { return levelEnds > 0; }));
+        ASSERT_EQ(levelEnds, 1);
+    }
+    // Sends a rival into the level-end volume and waits for its arrival.
+    bool RivalFinishes(EnemyCharacter& enemy) {
+        const int before = endManager->CurrentlyFinishedCharacterCount();
+        enemy.transform().SetPosition({12, 1, -3});
+        enemy.GetComponent<Quillfen::Game::EnemyMovement>()->currentMoveTarget = {15, 1, -3};
+        return RunUntil([&] { return endManager->CurrentlyFinishedCharacterCount() > before; }, 4);
+    }
+
+    std::vector<EnemyCharacter*> rivals;
+    LevelEndCharacterManager* endManager = nullptr;
+    Engine::Collider* volume = nullptr;
+    Engine::FollowOffset* offset = nullptr;
+    int levelEnds = 0;
+};
+
+TEST_F(LevelEndTest, ARivalFinishingEarlyDancesOnTheFirstSpotAtOnce) {
+    Prepare({});
+    ASSERT_TRUE(RivalFinishes(*rival));
+    ExpectOnSpot(*rival, 0, "Dance1");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Other tag: Enemy"), 1u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Girdi içeri"), 1u);
+    EXPECT_EQ(levelEnds, 0);
+    EXPECT_TRUE(volume->enabled()) << "only the player switches the volume off";
+
+    // The player arrives nearer the ending island: it takes first place, the early rival the second.
+    PlayerFinishes();
+    EXPECT_FALSE(volume->enabled());
+    ExpectOnSpot(*player, 0, "Dance1");
+    ExpectOnSpot(*rival, 1, "Dance2");
+    EXPECT_GE(log.Count(Engine::LogLevel::Info, "Other tag: Player"), 1u);
+}
+
+TEST_F(LevelEndTest, TheFinalRankingOrdersByDistanceRevivesTheDeadAndLeavesTheFifthAlone) {
+    // Distances to the ending island (15, 0, -3): player ~0, r1 ~5.8, r2 ~13.2, r3 ~18.0, r4 ~18.5.
+    Prepare({{10, 1, 0}, {2, 1, -2}, {-3, 1, -3}});
+    EnemyCharacter& r0 = *rivals[0];             // authored at (2.5, 1, -2.5): ~12.6
+    r0.transform().SetPosition({-2.5, 1, 2.5});  // ~18.4, between r2 and r3
+    Frames(2);
+    rivals[2]->TakeDamage(1000);  // dies where it stands
+    Frames(2);
+    ASSERT_TRUE(rivals[2]->IsDied());
+
+    const float heightBefore = offset->m_FollowOffset.y;
+    ASSERT_NE(heightBefore, 4);
+    PlayerFinishes();
+    EXPECT_TRUE(Find("LevelEnd/Confetti").activeSelf());
+
+    ExpectOnSpot(*player, 0, "Dance1");
+    ExpectOnSpot(*rivals[1], 1, "Dance2");
+    ExpectOnSpot(*rivals[2], 2, "Dance3");
+    EXPECT_FALSE(rivals[2]->IsDied());
+    EXPECT_GT(rivals[2]->Health(), 0);
+    ExpectOnSpot(r0, 3, "Cry");
+    // The fifth keeps its AI and movement.
+    EXPECT_TRUE(AIOn(*rivals[3]));
+    EXPECT_TRUE(rivals[3]->GetComponent<Quillfen::Game::Movement>()->enabled());
+    EXPECT_NEAR(Distance2D(rivals[3]->transform().position(), {-3, 1, -3}), 0, 0.1f)
+        << rivals[3]->transform().position().x << "," << rivals[3]->transform().position().y << ","
+        << rivals[3]->transform().position().z;
+
+    RunSeconds(0.25);
+    EXPECT_GT(offset->m_FollowOffset.y, 4);
+    EXPECT_LT(offset->m_FollowOffset.y, heightBefore);
+    RunSeconds(0.35);
+    EXPECT_FLOAT_EQ(offset->m_FollowOffset.y, 4);
+}
+
+TEST_F(LevelEndTest, WithThreeCharactersThreeArePlacedAndNothingElseHappens) {
+    Prepare({{0, 1, 2}});
+    PlayerFinishes();
+    ExpectOnSpot(*player, 0, "Dance1");
+    ExpectOnSpot(*rivals[0], 1, "Dance2");  // (2.5, 1, -2.5) is nearer than (0, 1, 2)
+    ExpectOnSpot(*rivals[1], 2, "Dance3");
+    RunSeconds(1);
+    EXPECT_EQ(levelEnds, 1);
+}
+
+TEST_F(LevelEndTest, SortByDistanceIsStableForEqualDistances) {
+    Prepare({});
+    std::vector<Engine::GameObject*> objects;
+    std::vector<Engine::Transform*> input;
+    for (const Engine::Vector3 p : {Engine::Vector3{3, 0, 0}, {0, 0, 1}, {-3, 0, 0}, {0, 0, -1}, {0, 3, 0}}) {
+        auto& go = Engine::GameObject::Create("p");
+        go.transform().SetPosition(p);
+        input.push_back(&go.transform());
+    }
+    const auto sorted = LevelEndCharacterManager::SortByDistance(input, Engine::Vectors::zero);
+    const std::vector<Engine::Transform*> expected = {input[1], input[3], input[0], input[2], input[4]};
+    EXPECT_EQ(sorted, expected);
+    EXPECT_TRUE(LevelEndCharacterManager::SortByDistance({}, Engine::Vectors::zero).empty());
+}
+
+TEST_F(LevelEndTest, ARivalWithANextLevelPositionRunsThereAndTurnsForward) {
+    Prepare({{10, 1, 0}, {2, 1, -2}, {-3, 1, -3}});
+    EnemyCharacter& runner = *rivals[3];  // fifth in the ranking: not placed
+    auto& target = Engine::GameObject::Create("NextLevelStart");
+    target.transform().SetPosition({-3.5f, 5, 0});
+    auto& onward = runner.gameObject().AddComponent<Quillfen::Game::LevelEndEnemyCharacter>();
+    {
+        struct Access : Quillfen::Game::LevelEndEnemyCharacter {
+            static void Set(LevelEndEnemyCharacter& c, Engine::Transform& t, Engine::Animator& a) {
+                auto& self = static_cast<Access&>(c);
+                self._nextLevelPosition = &t;
+                self._moveTime = 1;
+                self._myAnimator = &a;
+            }
+        };
+        Access::Set(onward, target.transform(), *runner.GetComponent<Engine::Animator>());
+    }
+    // A character sent on to the next level walks by the tween alone.
+    runner.GetComponent<Quillfen::Game::Movement>()->SetEnabled(false);
+    const float height = runner.transform().position().y;
+    PlayerFinishes();
+    auto* animator = runner.GetComponent<Engine::Animator>();
+    EXPECT_TRUE(animator->GetBool("Run"));
+    RunSeconds(0.2);
+    EXPECT_GT(Distance2D(runner.transform().position(), {-3, 1, -3}), 0.8f) << "on its way";
+    EXPECT_GT(Distance2D(runner.transform().position(), {-3.5f, 0, 0}), 0.8f) << "not there yet";
+    RunSeconds(1.1);
+    EXPECT_NEAR(Distance2D(runner.transform().position(), {-3.5f, 0, 0}), 0, 0.05f);
+    EXPECT_NEAR(runner.transform().position().y, height, 0.05f) << "keeps its own height";
+    EXPECT_FALSE(animator->GetBool("Run"));
+    const Engine::Vector3 euler = runner.transform().eulerAngles();
+    for (float a : {euler.x, euler.y, euler.z}) EXPECT_NEAR(std::min(a, 360 - a), 0, 0.5f);
+}
+
+}  // namespace
+}  // namespace QuillfenTests
