@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/data/AssetDatabase.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
@@ -129,29 +131,30 @@ struct ShippedCase {
     std::string line;
 };
 
-class ShippedRegistryTest : public ::testing::TestWithParam<ShippedCase> {};
+class ShippedModulesTest : public ::testing::TestWithParam<ShippedCase> {};
 
-TEST_P(ShippedRegistryTest, BringsUpTheFrameworkModules) {
+// The shipped registry also lists modules of the game layer, which this test program does not link; the
+// framework's own shipped module assets are brought up here as the registry would.
+TEST_P(ShippedModulesTest, TheFrameworksModuleAssetsComeUpAndPickTheirPreset) {
     Engine::LogCapture log;
-    Engine::Runtime runtime(WithRoots({QUILLFEN_SOURCE_ASSETS}, true, GetParam().platform, GetParam().kind));
+    Engine::Runtime runtime(WithRoots({QUILLFEN_SOURCE_ASSETS}, false, GetParam().platform, GetParam().kind));
     runtime.Startup();
+    auto& assets = Engine::AssetDatabase::Current();
+    ModuleRegistry registry;
+    registry.modules = {&assets.Load<EventBusConfigModule>("Configuration/EventBusConfigModule"),
+                        &assets.Load<StartupConfigurator>("Configuration/StartupConfigurator")};
+    registry.Bootstrap();
     EXPECT_TRUE(EventBusConfigModule::Instance()->LogEmit());
     EXPECT_FALSE(EventBusConfigModule::Instance()->LogArguments());
     const StartupConfigurator* configurator = StartupConfigurator::Instance();
     EXPECT_EQ(Engine::Application::targetFrameRate(), configurator->ChoosePreset()->TargetFrameRate());
     EXPECT_GT(Engine::Application::targetFrameRate(), 0);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, GetParam().line) ||
-                log.Contains(LogLevel::Warning, GetParam().line))
-        << GetParam().line;
-    // The modules of this layer are not reported as faulty, whatever else the registry lists.
-    for (const auto& error : log.Texts(LogLevel::Error)) {
-        EXPECT_EQ(error.find("EventBusConfigModule"), std::string::npos) << error;
-        EXPECT_EQ(error.find("StartupConfigurator"), std::string::npos) << error;
-    }
+    EXPECT_TRUE(log.Contains(LogLevel::Info, GetParam().line)) << GetParam().line;
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Platforms, ShippedRegistryTest,
+    Platforms, ShippedModulesTest,
     ::testing::Values(ShippedCase{"Android", Engine::RuntimePlatform::Android, Engine::BuildKind::Release,
                                   "StartupConfigurator: using platform preset for Android"},
                       ShippedCase{"IPhone", Engine::RuntimePlatform::IPhonePlayer, Engine::BuildKind::Release,
@@ -162,5 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ShippedCase{"Editor", Engine::RuntimePlatform::LinuxEditor, Engine::BuildKind::Editor,
                                   "StartupConfigurator: using editorPreset"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShippedRegistry, ListsTheEventBusModuleBeforeEveryModuleThatMaySubscribeInInit) {
+    std::ifstream file(std::filesystem::path(QUILLFEN_SOURCE_ASSETS) / "Resources/ModuleRegistry.json");
+    ASSERT_TRUE(file.good());
+    const Engine::Json registry = Engine::Json::parse(file);
+    EXPECT_EQ(registry.at("type"), "ModuleRegistry");
+    const Engine::Json& modules = registry.at("fields").at("modules");
+    ASSERT_GE(modules.size(), 2u);
+    EXPECT_EQ(modules[0], (Engine::Json{{"asset", "Configuration/EventBusConfigModule"}}));
+    int configurators = 0;
+    for (const auto& entry : modules)
+        configurators += entry == Engine::Json{{"asset", "Configuration/StartupConfigurator"}};
+    EXPECT_EQ(configurators, 1);
+}
 
 }  // namespace
