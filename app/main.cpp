@@ -1,5 +1,5 @@
-// The quillfen program: `play` opens the game, `sim` plays levels headless, `prefs` reads the stored
-// preferences, `analytics` prints the analytics outbox.
+// The quillfen program: `play` opens the game, `sim` plays levels headless, `levels validate`
+// checks the shipped levels, `prefs` reads the stored preferences, `analytics` prints the analytics outbox.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "app/AnalyticsCommand.h"
 #include "app/DataDirectory.h"
+#include "app/LevelsCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ShutdownSignal.h"
 #include "app/SimCommand.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     play->add_option("--seconds", seconds, "How long the headless start-up runs");
     App::SimOptions simOptions;
     auto* sim = App::AddSimCommand(app, simOptions);
+    App::LevelsCommand levels;
+    App::AddLevelsCommand(app, levels);
     App::PrefsCommand prefs;
     App::AddPrefsCommand(app, prefs);
     auto* analytics = App::AddAnalyticsCommand(app);
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
             return RunHeadless(dir, assetRoot, seconds);
         }
         if (sim->parsed()) return App::RunSim(simOptions, dir, assetRoot, std::cout);
+        if (levels.validate->parsed()) return App::RunLevelsValidate(dir, assetRoot, std::cout);
         if (prefs.command->parsed()) return App::RunPrefsCommand(prefs, dir, std::cout);
         if (analytics->parsed()) return App::RunAnalyticsCommand(dir, std::cout, std::cerr);
     } catch (const std::exception& e) {

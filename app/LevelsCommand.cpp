@@ -1,0 +1,65 @@
+#include "app/LevelsCommand.h"
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+#include "app/LevelValidator.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/Template.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/services/Log.h"
+#include "framework/levels/LevelServiceLocator.h"
+#include "framework/levels/databases/ILevelDatabase.h"
+#include "framework/levels/records/PrefabLevel.h"
+
+namespace App {
+
+namespace LM = Quillfen::Vessant::Common::LevelManagement;
+
+void AddLevelsCommand(CLI::App& app, LevelsCommand& levels) {
+    levels.command = app.add_subcommand("levels", "Work with the shipped levels");
+    levels.command->require_subcommand(1);
+    levels.validate = levels.command->add_subcommand("validate", "Check every level of the level database");
+}
+
+int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesystem::path& assets,
+                      std::ostream& out) {
+    // Modules come up as at every start (the database checks itself), but no scene is loaded and no
+    // preference is touched: validation runs on a store kept in memory.
+    Engine::RuntimeOptions options;
+    options.assetRoots = {assets};
+    options.loadFirstScene = false;
+    Engine::Runtime runtime(options);
+    Engine::LogCapture errors;
+    runtime.Startup();
+    std::vector<std::string> faults;
+    for (const auto& text : errors.Texts(Engine::LogLevel::Error)) faults.push_back("start-up: " + text);
+    auto* locator = LM::LevelServiceLocator::Instance();
+    auto* database = locator ? locator->ActiveDatabase() : nullptr;
+    if (!database) faults.push_back("start-up: no level database is registered");
+    const int count = database ? database->LevelCount() : 0;
+    if (database && count == 0) faults.push_back("the level database lists no level");
+    for (int i = 0; i < count; ++i) {
+        const auto* level = dynamic_cast<const LM::Levels::PrefabLevel*>(&database->Item(i));
+        const std::string name = fmt::format("level {}", i);
+        if (!level || !level->Prefab()) {
+            faults.push_back(name + ": no level template");
+            continue;
+        }
+        const std::string label = fmt::format("level {} ({})", i, level->Prefab()->path());
+        try {
+            auto& root = Engine::Instantiate(*level->Prefab());
+            for (auto& fault : ValidateLevel(root, label)) faults.push_back(std::move(fault));
+            Engine::DestroyImmediate(root);
+        } catch (const std::exception& e) {
+            faults.push_back(label + ": " + e.what());
+        }
+    }
+    runtime.Shutdown();
+    for (const auto& fault : faults) out << fault << '\n';
+    return faults.empty() ? 0 : 1;
+}
+
+}  // namespace App

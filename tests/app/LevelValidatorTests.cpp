@@ -1,0 +1,128 @@
+// The level validator: every shipped level holds; each invariant, broken once in a shipped level, gives
+// its own fault line.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/LevelValidator.h"
+#include "app/LevelsCommand.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/Template.h"
+#include "engine/physics/Grid.h"
+#include "engine/runtime/Runtime.h"
+#include "game/autopilot/AutopilotRoute.h"
+#include "game/characters/EnemyCharacter.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/trees/Tree.h"
+
+namespace {
+
+using Engine::GameObject;
+
+class LevelValidatorTest : public ::testing::Test {
+protected:
+    static Engine::RuntimeOptions Options() {
+        Engine::RuntimeOptions options;
+        options.assetRoots = {QUILLFEN_SOURCE_ASSETS, std::string(QUILLFEN_TEST_FIXTURES) + "/app"};
+        options.loadFirstScene = false;
+        return options;
+    }
+    Engine::Runtime runtime{Options()};
+
+    void SetUp() override { runtime.Startup(); }
+
+    GameObject& Spawn(const std::string& path) {
+        return Engine::Instantiate(Engine::AssetDatabase::Current().Load<Engine::Template>(path));
+    }
+    static GameObject& Find(GameObject& level, const std::string& path) {
+        Engine::Transform* found = level.transform().Find(path);
+        if (!found) throw std::runtime_error("no " + path);
+        return found->gameObject();
+    }
+    static bool HasFault(const std::vector<std::string>& faults, const std::string& fragment) {
+        for (const auto& fault : faults)
+            if (fault.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(LevelValidatorTest, EveryShippedLevelHoldsEveryInvariant) {
+    for (const char* path : {"Levels/Tutorial", "Levels/Meadow", "Levels/Harbour", "Levels/Bonus",
+                             "Levels/Archipelago", "Levels/Reef"}) {
+        auto& level = Spawn(path);
+        EXPECT_EQ(App::ValidateLevel(level, path), std::vector<std::string>{}) << path;
+        Engine::DestroyImmediate(level);
+    }
+}
+
+TEST_F(LevelValidatorTest, EachBrokenInvariantIsReportedByItsOwnLine) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> breakIt;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a layer without a name", [](GameObject& l) { Find(l, "Woods").SetLayer(20); },
+         "Woods is on layer 20, which has no name"},
+        {"a tree off the Tree layer", [](GameObject& l) { Find(l, "Trees/Tree0_0").SetLayer(0); },
+         "the tree Trees/Tree0_0 is not on layer \"Tree\""},
+        {"a rival without the Enemy tag", [](GameObject& l) { Find(l, "Rivals/Rival0").SetTag("Untagged"); },
+         "the rival Rivals/Rival0 is not tagged \"Enemy\""},
+        {"one target island",
+         [](GameObject& l) {
+             l.GetComponentInChildren<Quillfen::Game::EnemyManager>()->targetIslandList.resize(1);
+         },
+         "1 target islands; at least two are needed"},
+        {"three podium spots",
+         [](GameObject& l) { Engine::DestroyImmediate(Find(l, "LevelEnd/Podium/Spot3")); },
+         "3 podium spots instead of four"},
+        {"grid cells too small",
+         [](GameObject& l) {
+             l.GetComponentInChildren<Engine::Grid>()->SetCellSize({1.5f, 1.5f, 1.5f});
+         },
+         "has cells of 1.5 x 1.5, not larger than 1.8"},
+        {"a rival without its target island",
+         [](GameObject& l) {
+             l.GetComponentInChildren<Quillfen::Game::EnemyCharacter>()->TargetIsland = nullptr;
+         },
+         "the rival Rival0: EnemyCharacter.TargetIsland is not set"},
+        {"no route", [](GameObject& l) { Engine::DestroyImmediate(Find(l, "AutopilotRoute")); },
+         "0 autopilot routes instead of one"},
+        {"a route that does not end at the level end",
+         [](GameObject& l) {
+             l.GetComponentInChildren<Quillfen::Game::Autopilot::AutopilotRoute>()->markers.pop_back();
+         },
+         "the autopilot route does not end at the level end"},
+    };
+    for (const auto& c : cases) {
+        auto& level = Spawn("Levels/Meadow");
+        c.breakIt(level);
+        const auto faults = App::ValidateLevel(level, "Meadow");
+        EXPECT_TRUE(HasFault(faults, c.expected)) << c.name << ": " << ::testing::PrintToString(faults);
+        EXPECT_EQ(faults.size(), 1u) << c.name << ": " << ::testing::PrintToString(faults);
+        Engine::DestroyImmediate(level);
+    }
+}
+
+TEST_F(LevelValidatorTest, ABlockTemplateThatIsOnlyATriggerIsNotWalkable) {
+    auto& level = Spawn("Levels/TriggerBlocks");
+    const auto faults = App::ValidateLevel(level, "TriggerBlocks");
+    EXPECT_TRUE(HasFault(faults, "the block template Prefabs/TriggerBlock is not walkable at once"))
+        << ::testing::PrintToString(faults);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelsValidateCommand, TheShippedDatabasePassesWithNoOutput) {
+    std::ostringstream out;
+    EXPECT_EQ(App::RunLevelsValidate({}, QUILLFEN_SOURCE_ASSETS, out), 0);
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// `quillfen sim` end to end on a fresh data directory: the autopilot wins every shipped level in database
+// order within the time limit, and a second run continues after the last success.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/SimCommand.h"
+#include "engine/services/Prefs.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("quillfen-sim-" + std::to_string(std::random_device{}()));
+    void TearDown() override { std::filesystem::remove_all(dataDir); }
+
+    int Sim(int levels, int seed, std::string& output) {
+        std::ostringstream out;
+        App::SimOptions options;
+        options.levels = levels;
+        options.seed = seed;
+        options.maxLevelSeconds = 150;
+        const int rc = App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out);
+        output = out.str();
+        return rc;
+    }
+};
+
+TEST_F(SimTest, TheAutopilotWinsEveryShippedLevelInOrderThenTheNextRunContinues) {
+    std::string output;
+    ASSERT_EQ(Sim(6, 1, output), 0) << output;
+    const auto lines = Lines(output);
+    ASSERT_EQ(lines.size(), 7u) << output;
+    const char* types[] = {"Tutorial", "Normal", "Normal", "Bonus", "Normal", "Normal"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string prefix = "level " + std::to_string(i) + " virtual " + std::to_string(i) + " type " +
+                                   types[i] + " result success rank ";
+        EXPECT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
+    }
+    EXPECT_EQ(lines[6], "levels 6 succeeded 6");
+
+    // The whole list was completed once: the next level is a random pick, never the tutorial, and the
+    // virtual index goes on from the saved progress.
+    ASSERT_EQ(Sim(1, 2, output), 0) << output;
+    const auto next = Lines(output);
+    ASSERT_EQ(next.size(), 2u) << output;
+    EXPECT_NE(next[0].find(" virtual 6 "), std::string::npos) << next[0];
+    EXPECT_EQ(next[0].find("Tutorial"), std::string::npos) << next[0];
+    EXPECT_NE(next[0].find("result success"), std::string::npos) << next[0];
+}
+
+TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutAndFailsTheRun) {
+    std::ostringstream out;
+    App::SimOptions options;
+    options.levels = 2;
+    options.maxLevelSeconds = 2;  // far too short to cross even the tutorial's bridge
+    EXPECT_EQ(App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out), 1);
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 2u) << out.str();
+    EXPECT_EQ(lines[0].rfind("level 0 virtual 0 type Tutorial result timeout rank ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "levels 2 succeeded 0");
+}
+
+}  // namespace
