@@ -36,7 +36,12 @@ int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesyste
     runtime.Startup();
     std::vector<std::string> faults;
     for (const auto& text : errors.Texts(Engine::LogLevel::Error)) faults.push_back("start-up: " + text);
-    auto* locator = LM::LevelServiceLocator::Instance();
+    LM::LevelServiceLocator* locator = nullptr;
+    try {
+        locator = LM::LevelServiceLocator::Instance();
+    } catch (const std::exception&) {
+        // Start-up stopped before the level services registered; its error lines are the faults.
+    }
     auto* database = locator ? locator->ActiveDatabase() : nullptr;
     if (!database) faults.push_back("start-up: no level database is registered");
     const int count = database ? database->LevelCount() : 0;

@@ -74,6 +74,15 @@ bool Interrupted(Engine::Runtime& runtime) {
     return ShutdownRequested() || runtime.quitRequested();
 }
 
+// The level services, or null when start-up did not get as far as registering them.
+LM::LevelServiceLocator* Locator() {
+    try {
+        return LM::LevelServiceLocator::Instance();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 CLI::App* AddSimCommand(CLI::App& app, SimOptions& options) {
@@ -87,13 +96,15 @@ CLI::App* AddSimCommand(CLI::App& app, SimOptions& options) {
 }
 
 int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
-           const std::filesystem::path& assets, std::ostream& out) {
+           const std::filesystem::path& assets, std::ostream& out, std::ostream& err) {
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataDirectory = dataDir;
     runtimeOptions.assetRoots = {assets};
     runtimeOptions.headlessFrameLength = kFrame;
     runtimeOptions.randomSeed = options.seed;
     Engine::Runtime runtime(runtimeOptions);
+    // Authored data that fails to load shows as error lines while a level comes into play.
+    Engine::LogCapture log;
     runtime.Startup();
     if (!options.conversionData.empty())
         Quillfen::SDK::Services::AttributionService::Current().DeliverConversionData(options.conversionData);
@@ -107,25 +118,26 @@ int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
         const bool loaded = runtime.RunUntil(
             [&] {
                 auto* route = runtime.FindObjectOfType<Quillfen::Game::Autopilot::AutopilotRoute>();
-                return Interrupted(runtime) ||
+                return Interrupted(runtime) || log.Count(Engine::LogLevel::Error, "") > 0 ||
                        (route && route != lastRoute && !IsShown<Quillfen::Game::UI::SuccessMenu>());
             },
             kLoadSeconds);
         if (Interrupted(runtime)) break;
-        auto* loader = LM::LevelServiceLocator::Instance()
-                           ? LM::LevelServiceLocator::Instance()->ActiveLoader()
-                           : nullptr;
-        auto* database = LM::LevelServiceLocator::Instance()
-                             ? LM::LevelServiceLocator::Instance()->ActiveDatabase()
-                             : nullptr;
-        if (!loaded || !loader || !database) {
-            out << "no level came into play\n";
-            break;
+        auto* locator = Locator();
+        auto* loader = locator ? locator->ActiveLoader() : nullptr;
+        auto* database = locator ? locator->ActiveDatabase() : nullptr;
+        if (const auto errors = log.Texts(Engine::LogLevel::Error);
+            !loaded || !loader || !database || !errors.empty()) {
+            for (const auto& error : errors) err << error << '\n';
+            if (errors.empty()) err << "no level came into play within " << kLoadSeconds << " seconds\n";
+            runtime.Shutdown();
+            return 1;
         }
         lastRoute = runtime.FindObjectOfType<Quillfen::Game::Autopilot::AutopilotRoute>();
         const int index = loader->CurrentLevelIndex();
         const int virtualIndex = loader->VirtualCurrentLevelIndex();
         const auto type = database->Item(index).LevelType();
+        log.Clear();
         const double start = Engine::Time::timeAsDouble();
         Rank rank;
         bool success = false;

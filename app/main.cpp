@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
             std::cout << "No game window yet: running start-up headless for " << seconds << " seconds.\n";
             return RunHeadless(dir, assetRoot, seconds);
         }
-        if (sim->parsed()) return App::RunSim(simOptions, dir, assetRoot, std::cout);
+        if (sim->parsed()) return App::RunSim(simOptions, dir, assetRoot, std::cout, std::cerr);
         if (levels.validate->parsed()) return App::RunLevelsValidate(dir, assetRoot, std::cout);
         if (prefs.command->parsed()) return App::RunPrefsCommand(prefs, dir, std::cout);
         if (analytics->parsed()) return App::RunAnalyticsCommand(dir, std::cout, std::cerr);

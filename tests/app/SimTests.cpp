@@ -2,12 +2,21 @@
 // order within the time limit, and a second run continues after the last success.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/AnalyticsCommand.h"
+#include "app/LevelsCommand.h"
+#include "app/ShutdownSignal.h"
 #include "app/SimCommand.h"
 #include "engine/services/Prefs.h"
 
@@ -32,7 +41,7 @@ protected:
         options.levels = levels;
         options.seed = seed;
         options.maxLevelSeconds = 150;
-        const int rc = App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out);
+        const int rc = App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out, out);
         output = out.str();
         return rc;
     }
@@ -66,11 +75,64 @@ TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutAndFailsTheRun) {
     App::SimOptions options;
     options.levels = 2;
     options.maxLevelSeconds = 2;  // far too short to cross even the tutorial's bridge
-    EXPECT_EQ(App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out), 1);
+    EXPECT_EQ(App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out, out), 1);
     const auto lines = Lines(out.str());
     ASSERT_EQ(lines.size(), 2u) << out.str();
     EXPECT_EQ(lines[0].rfind("level 0 virtual 0 type Tutorial result timeout rank ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1], "levels 2 succeeded 0");
+}
+
+TEST_F(SimTest, SigintEndsTheRunLikeAClosedWindowAndTheUnfinishedLevelIsAFail) {
+    App::InstallShutdownSignals();
+    App::ResetShutdownRequest();
+    std::thread interrupter([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::raise(SIGINT);
+    });
+    std::string output;
+    const int rc = Sim(200, 1, output);
+    interrupter.join();
+    App::ResetShutdownRequest();
+    EXPECT_EQ(rc, 1) << output;
+    const auto lines = Lines(output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("levels 200 succeeded ", 0), 0u) << output;
+
+    // The level in play when the signal came was reported as failed, and nothing written was lost.
+    std::ostringstream events, errors;
+    ASSERT_EQ(App::RunAnalyticsCommand(dataDir, events, errors), 0) << errors.str();
+    const auto sent = Lines(events.str());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().rfind("Fail level_", 0), 0u) << events.str();
+    const int succeeded = static_cast<int>(lines.size()) - 1;
+    if (succeeded > 0) {
+        Engine::PrefsStore prefs(dataDir / "prefs.sqlite");
+        EXPECT_EQ(prefs.GetInt("Quillfen.Vessant.Common__LastSuccessfulVirtualLevelIndex", -1),
+                  succeeded - 1);
+    }
+}
+
+TEST_F(SimTest, ALevelThatFailsToLoadEndsSimAndValidateWithItsFileNamed) {
+    // A copy of the shipped assets whose first level has an entry key no object entry takes.
+    const auto assets = dataDir / "assets";
+    std::filesystem::create_directories(dataDir);
+    std::filesystem::copy(QUILLFEN_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+    const auto file = assets / "Levels" / "Tutorial.json";
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(file));
+    level["children"][0]["ref_breaker"] = true;
+
+    std::ofstream(file) << level.dump();
+
+    std::ostringstream out, err;
+    App::SimOptions options;
+    EXPECT_EQ(App::RunSim(options, dataDir, assets, out, err), 1);
+    EXPECT_NE(err.str().find("Levels/Tutorial.json: $.children[0].ref_breaker"), std::string::npos)
+        << err.str();
+
+    std::ostringstream faults;
+    EXPECT_EQ(App::RunLevelsValidate({}, assets, faults), 1);
+    EXPECT_NE(faults.str().find("Levels/Tutorial.json: $.children[0].ref_breaker"), std::string::npos)
+        << faults.str();
 }
 
 }  // namespace
