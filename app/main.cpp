@@ -12,6 +12,8 @@
 #include "app/PrefsCommand.h"
 #include "app/ShutdownSignal.h"
 #include "app/SimCommand.h"
+#include "app/desktop/DesktopGame.h"
+#include "app/desktop/ScreenshotCommand.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
 
@@ -45,6 +47,12 @@ int main(int argc, char** argv) {
     auto* play = app.add_subcommand("play", "Start the game");
     double seconds = 3.0;
     play->add_option("--seconds", seconds, "How long the headless start-up runs");
+    std::string windowSize = "540x960";
+    bool fullscreen = false;
+    play->add_option("--window", windowSize, "Window size, WxH");
+    play->add_flag("--fullscreen", fullscreen, "Fill the screen");
+    App::ScreenshotOptions screenshot;
+    App::AddScreenshotCommand(app, screenshot);
     App::SimOptions simOptions;
     auto* sim = App::AddSimCommand(app, simOptions);
     App::LevelsCommand levels;
@@ -58,8 +66,12 @@ int main(int argc, char** argv) {
     auto dir = App::ResolveDataDirectory(dataDir);
     std::filesystem::path assetRoot = assets.empty() ? App::AssetRoot() : std::filesystem::path(assets);
     try {
+        if (play->parsed() && App::Desktop::Window::DisplayAvailable()) {
+            return App::Desktop::RunDesktopPlay(dir, assetRoot, windowSize, fullscreen);
+        }
+        if (screenshot.command->parsed()) return App::RunScreenshotCommand(screenshot, dir, assetRoot);
         if (play->parsed()) {
-            std::cout << "No game window yet: running start-up headless for " << seconds << " seconds.\n";
+            std::cout << "No display available: running start-up headless for " << seconds << " seconds.\n";
             return RunHeadless(dir, assetRoot, seconds);
         }
         if (sim->parsed()) return App::RunSim(simOptions, dir, assetRoot, std::cout, std::cerr);

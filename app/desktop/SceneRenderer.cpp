@@ -1,0 +1,124 @@
+// Collects visible mesh renderers into one bucket per primitive kind, then draws each bucket with the
+// primitive's vertex array bound once. Face normals come from screen-space derivatives (flat shading).
+#include "app/desktop/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace App::Desktop {
+namespace {
+
+constexpr const char* VertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* FragmentSource = R"(#version 330 core
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse);
+    fragColor = vec4(lit, uColor.a);
+}
+)";
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() : _shader(VertexSource, FragmentSource) {}
+
+void SceneRenderer::Collect() {
+    for (auto& b : _opaque) b.clear();
+    for (auto& b : _transparent) b.clear();
+    auto* runtime = Engine::Runtime::TryCurrent();
+    if (!runtime) return;
+    for (auto* renderer : runtime->FindObjectsOfType<Engine::MeshRenderer>()) {
+        if (!renderer->isVisible()) continue;
+        const auto* filter = renderer->GetComponent<Engine::MeshFilter>();
+        if (!filter || filter->mesh == Engine::PrimitiveMesh::None) continue;
+        const Engine::Material* material = renderer->renderMaterial();
+        const Engine::Color color = material ? material->color() : Engine::Color(1, 1, 1, 1);
+        auto kind = static_cast<size_t>(filter->mesh);
+        if (kind >= PrimitiveMeshes::KindCount) continue;
+        Item item{renderer->gameObject().transform().localToWorldMatrix(), color};
+        (color.a < 0.999f ? _transparent : _opaque)[kind].push_back(item);
+    }
+}
+
+void SceneRenderer::DrawBuckets(bool transparent) {
+    const int model = _shader.Uniform("uModel");
+    const int colour = _shader.Uniform("uColor");
+    auto& buckets = transparent ? _transparent : _opaque;
+    for (size_t k = 1; k < PrimitiveMeshes::KindCount; ++k) {
+        if (buckets[k].empty()) continue;
+        const int count = _meshes.Bind(static_cast<Engine::PrimitiveMesh>(k));
+        for (const Item& item : buckets[k]) {
+            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
+            glUniform4f(colour, item.color.r, item.color.g, item.color.b, item.color.a);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            ++_drawn;
+        }
+    }
+}
+
+void SceneRenderer::Render(int width, int height) {
+    _drawn = 0;
+    glViewport(0, 0, width, height);
+    Engine::Camera* camera = Engine::Camera::main();
+    const Engine::Color sky = camera ? camera->backgroundColor : Engine::Color(0.192f, 0.302f, 0.475f, 1);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+
+    Collect();
+    Engine::Vector3 lightDirection = glm::normalize(Engine::Vector3(-0.3f, -1.0f, 0.4f));
+    Engine::Vector3 lightColor(0.8f, 0.8f, 0.8f);
+    for (auto* light : Engine::FindObjectsOfType<Engine::Light>()) {
+        if (!light->enabled() || light->type != Engine::LightType::Directional) continue;
+        lightDirection = light->transform().forward();
+        lightColor = Engine::Vector3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        break;
+    }
+    const Engine::Vector3 ambient = Engine::Vector3(0.35f) + 0.25f * Engine::Vector3(sky.r, sky.g, sky.b);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    _shader.Use();
+    const Engine::Matrix4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    glUniformMatrix4fv(_shader.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(_shader.Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
+    glUniform3fv(_shader.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(_shader.Uniform("uAmbient"), 1, glm::value_ptr(ambient));
+    DrawBuckets(false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBuckets(true);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+}  // namespace App::Desktop
