@@ -1,0 +1,174 @@
+// A headless runtime with the level modules brought up (event bus, locator, template loader, a two-level
+// database, progression, the game's configuration) and the shipped templates plus the test levels as
+// asset roots. The test level holds two islands with water between them, trees, the player, one rival,
+// the enemy manager, a checkpoint, the game flow's state machine and the three menus. The player is
+// steered only through the play menu's joystick, by scripted pointer drags.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/Template.h"
+#include "engine/input/Input.h"
+#include "engine/render/Material.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/services/Log.h"
+#include "engine/ui/Joystick.h"
+#include "framework/core/modules/ModuleRegistry.h"
+#include "framework/levels/loaders/PrefabLevelLoader.h"
+#include "game/characters/EnemyCharacter.h"
+#include "game/characters/PlayerCharacter.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/trees/Tree.h"
+
+namespace QuillfenTests {
+
+class PlayLevelTest : public ::testing::Test {
+protected:
+    static constexpr float kStep = 0.02f;  // one frame, one physics step
+    static constexpr Engine::Vector2 kPress{540, 600};
+
+    static Engine::RuntimeOptions Options() {
+        Engine::RuntimeOptions options;
+        options.assetRoots = {QUILLFEN_SOURCE_ASSETS,
+                              std::string(QUILLFEN_TEST_FIXTURES) + "/game/characters"};
+        options.headlessFrameLength = kStep;
+        options.randomSeed = 7;
+        options.runStartupHooks = false;
+        options.loadFirstScene = false;
+        return options;
+    }
+
+    void SetUp() override {
+        runtime.Startup();
+        for (std::string_view path :
+             {"Modules/EventBusConfig", "Modules/Locator", "Modules/PrefabLoader", "Databases/TwoLevels",
+              "Modules/Progression", "Configuration/GameConfig"})
+            registry.modules.push_back(&Load<Quillfen::Vessant::Common::ModuleManagement::Module>(path));
+        registry.Bootstrap();
+    }
+    void TearDown() override { runtime.Shutdown(); }
+
+    template <typename T>
+    static T& Load(std::string_view path) {
+        return Engine::AssetDatabase::Current().Load<T>(path);
+    }
+
+    // Spawns a level template straight into the scene (without the loader) and finds its actors; with
+    // `start`, runs the first frame (the flow enters play and opens the play menu with the joystick).
+    void Spawn(std::string_view levelPath = "Levels/TwoIslands", bool start = true) {
+        level = &Engine::Instantiate(Load<Engine::Template>(levelPath));
+        FindActors();
+        if (start) Frames(1);
+    }
+    void FindActors() {
+        player = level->GetComponentInChildren<Quillfen::Game::PlayerCharacter>(true);
+        rival = level->GetComponentInChildren<Quillfen::Game::EnemyCharacter>(true);
+        manager = level->GetComponentInChildren<Quillfen::Game::EnemyManager>(true);
+        joystick = level->GetComponentInChildren<Engine::Joystick>(true);
+        ASSERT_NE(player, nullptr);
+    }
+    Quillfen::Game::Tree& TreeNamed(std::string_view name) const {
+        Engine::Transform* found = level->transform().Find("Trees/" + std::string(name));
+        EXPECT_NE(found, nullptr) << name;
+        return *found->GetComponent<Quillfen::Game::Tree>();
+    }
+    Engine::GameObject& Child(Quillfen::Game::Character& character, std::string_view name) const {
+        Engine::Transform* found = character.transform().Find(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found->gameObject();
+    }
+
+    void Frames(int count) { runtime.RunFrames(count); }
+    void RunSeconds(double seconds) { runtime.RunFor(seconds); }
+    bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+        return runtime.RunUntil(condition, maxSeconds);
+    }
+    static double Now() { return Engine::Time::timeAsDouble(); }
+
+    // ---- The joystick, as a finger would work it ----
+    // The finger goes down on the joystick area; one frame later it holds the stick deflected by
+    // `value` (each axis in -1..1).
+    void Hold(Engine::Vector2 value) {
+        Engine::InputScript script;
+        script.At(1).PointerDown(0, kPress).At(2).PointerMove(0, kPress + value * joystick->Radius());
+        Engine::Input::Play(script);
+        runtime.RunFrames(2);
+        _held = true;
+    }
+    void MoveFinger(Engine::Vector2 value) {
+        Engine::InputScript script;
+        script.At(1).PointerMove(0, kPress + value * joystick->Radius());
+        Engine::Input::Play(script);
+        runtime.RunFrames(1);
+    }
+    void Release() {
+        if (!_held) return;
+        Engine::InputScript script;
+        script.At(1).PointerUp(0, kPress);
+        Engine::Input::Play(script);
+        runtime.RunFrames(1);
+        _held = false;
+    }
+    // Steers the player toward `target` on the ground plane until it is within `stopDistance`, re-aiming
+    // the stick every frame, then lets go. False when it did not get there in time.
+    bool WalkTo(Engine::Vector3 target, float stopDistance = 0.3f, double maxSeconds = 10) {
+        const double until = Now() + maxSeconds;
+        auto offset = [&] {
+            Engine::Vector3 d = target - player->transform().position();
+            return Engine::Vector2(d.x, d.z);
+        };
+        if (glm::length(offset()) > stopDistance) {
+            Hold(glm::normalize(offset()));
+            while (glm::length(offset()) > stopDistance && Now() < until) {
+                // Slow down on the last stretch so that the stop is not overshot.
+                const float length = glm::length(offset());
+                MoveFinger(glm::normalize(offset()) * std::min(1.f, std::max(0.3f, length / 1.5f)));
+            }
+        }
+        Release();
+        return glm::length(offset()) <= stopDistance;
+    }
+    // Walks the player up to stand `distance` away from `point`, on the side it comes from.
+    bool WalkNextTo(Engine::Vector3 point, float distance) {
+        Engine::Vector3 from = player->transform().position() - point;
+        from.y = 0;
+        const Engine::Vector3 stand = point + glm::normalize(from) * distance;
+        return WalkTo({stand.x, player->transform().position().y, stand.z}, 0.15f);
+    }
+
+    static float Distance2D(const Engine::Vector3& a, const Engine::Vector3& b) {
+        return glm::length(Engine::Vector2(a.x - b.x, a.z - b.z));
+    }
+    static bool InRange(const Quillfen::Game::DamageDealer& dealer,
+                        const Quillfen::Game::Damageable& target) {
+        for (const auto& entry : dealer.DamageablesInRange)
+            if (entry.Raw() == &target) return true;
+        return false;
+    }
+    static Engine::Material* BodyMaterial(Quillfen::Game::Character& character) {
+        return character.mySkinMesh->sharedMaterial();
+    }
+
+    Engine::LogCapture log;
+    Engine::Runtime runtime{Options()};
+    Quillfen::Vessant::Common::ModuleManagement::ModuleRegistry registry;
+    Engine::GameObject* level = nullptr;
+    Quillfen::Game::PlayerCharacter* player = nullptr;
+    Quillfen::Game::EnemyCharacter* rival = nullptr;
+    Quillfen::Game::EnemyManager* manager = nullptr;
+    Engine::Joystick* joystick = nullptr;
+
+private:
+    bool _held = false;
+};
+
+}  // namespace QuillfenTests
