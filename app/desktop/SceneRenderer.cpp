@@ -37,7 +37,8 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    // The world is left-handed (+Z forward): screen-right by screen-up points away from the viewer.
+    vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse);
     fragColor = vec4(lit, uColor.a);

@@ -1,0 +1,175 @@
+// The scene and UI renderers drawing into a hidden window, read back pixel by pixel: the sky colour, a lit
+// cube in its material colour, canvases in sorting order, canvas-group alpha, and text inside its rectangle.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/desktop/FrameCapture.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr int W = 160, H = 120;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class DesktopRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!App::Desktop::Window::DisplayAvailable()) GTEST_SKIP() << "no display can be opened and xvfb-run is absent";
+        App::Desktop::WindowOptions options;
+        options.width = W;
+        options.height = H;
+        options.hidden = true;
+        window = App::Desktop::Window::Open(options);
+        ASSERT_TRUE(window) << "a display is there but no GL 3.3 core window opened";
+        Engine::RuntimeOptions runtimeOptions;
+        runtimeOptions.runStartupHooks = false;
+        runtimeOptions.loadFirstScene = false;
+        runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
+        Engine::Screen::SetResolution(W, H);  // after the runtime, which starts from the phone defaults
+        runtime->Startup();
+        auto& cam = Engine::GameObject::Create("Camera");
+        cam.SetTag("MainCamera");
+        camera = &cam.AddComponent<Engine::Camera>();
+        camera->backgroundColor = {0, 0, 1, 1};
+        cam.transform().SetPosition({0, 0, -5});
+    }
+    void TearDown() override {
+        if (runtime) runtime->Shutdown();
+        runtime.reset();
+        Engine::Screen::SetResolution(Engine::Screen::DefaultWidth, Engine::Screen::DefaultHeight);
+    }
+    Pixel At(const App::Desktop::Rgba8Image& image, int x, int yFromBottom) const {
+        const size_t i = (static_cast<size_t>(H - 1 - yFromBottom) * W + static_cast<size_t>(x)) * 4;
+        return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+    }
+    Engine::GameObject& UiObject(const char* name, Engine::GameObject* parent) {
+        auto& go = Engine::GameObject::Create(name);
+        if (parent) go.transform().SetParent(&parent->transform());
+        auto& rect = go.AddComponent<Engine::RectTransform>();
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {1, 1};
+        rect.sizeDelta = {0, 0};
+        return go;
+    }
+    App::Desktop::Rgba8Image Draw() {
+        runtime->RunFrames(1);
+        App::Desktop::SceneRenderer scene;
+        App::Desktop::UiRenderer ui;
+        scene.Render(W, H);
+        ui.Render(W, H);
+        return App::Desktop::CaptureFrame(W, H);
+    }
+
+    std::unique_ptr<App::Desktop::Window> window;
+    std::unique_ptr<Engine::Runtime> runtime;
+    Engine::Camera* camera = nullptr;
+};
+
+TEST_F(DesktopRender, LitCubeInItsMaterialColourOverTheSky) {
+    Engine::Material red;
+    red.SetColor({1, 0, 0, 1});
+    auto& cube = Engine::GameObject::Create("Cube");
+    cube.AddComponent<Engine::MeshFilter>().mesh = Engine::PrimitiveMesh::Cube;
+    cube.AddComponent<Engine::MeshRenderer>().SetSharedMaterial(&red);
+    auto& sun = Engine::GameObject::Create("Sun");
+    sun.AddComponent<Engine::Light>();  // shines along +Z, onto the face the camera sees
+
+    const auto image = Draw();
+    const Pixel centre = At(image, W / 2, H / 2), corner = At(image, 2, 2);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 40);
+    EXPECT_LT(centre.b, 40);
+    EXPECT_LT(corner.r, 10);
+    EXPECT_GT(corner.b, 245);
+}
+
+TEST_F(DesktopRender, FaceAwayFromTheLightIsDarkerAndHiddenRenderersDoNotDraw) {
+    Engine::Material white;
+    auto& lit = Engine::GameObject::Create("Lit");
+    lit.AddComponent<Engine::MeshFilter>().mesh = Engine::PrimitiveMesh::Cube;
+    lit.AddComponent<Engine::MeshRenderer>().SetSharedMaterial(&white);
+    lit.transform().SetPosition({-1, 0, 0});
+    auto& hidden = Engine::GameObject::Create("Hidden");
+    hidden.AddComponent<Engine::MeshFilter>().mesh = Engine::PrimitiveMesh::Sphere;
+    hidden.AddComponent<Engine::MeshRenderer>().SetEnabled(false);
+    hidden.transform().SetPosition({1, 0, 0});
+    auto& sun = Engine::GameObject::Create("Sun");
+    sun.AddComponent<Engine::Light>();
+
+    const auto front = Draw();
+    sun.transform().SetEulerAngles({0, 180, 0});  // now from behind the cube
+    const auto back = Draw();
+    const int xLit = W / 2 - W / 8, xHidden = W / 2 + W / 8;
+    EXPECT_GT(At(front, xLit, H / 2).r, At(back, xLit, H / 2).r + 60);
+    EXPECT_GT(At(front, xHidden, H / 2).b, 245) << "the disabled renderer drew";
+}
+
+TEST_F(DesktopRender, HigherSortingOrderDrawsOnTopAndGroupAlphaBlends) {
+    auto& top = UiObject("Top", nullptr);
+    top.AddComponent<Engine::Canvas>().sortingOrder = 1;
+    auto& topHalf = UiObject("TopHalf", &top);
+    topHalf.GetComponent<Engine::RectTransform>()->anchorMax = {0.5f, 1};  // left half only
+    topHalf.AddComponent<Engine::Image>().color = {1, 0, 0, 1};
+
+    auto& bottom = UiObject("Bottom", nullptr);
+    bottom.AddComponent<Engine::Canvas>().sortingOrder = 0;
+    bottom.AddComponent<Engine::CanvasGroup>().alpha = 0.5f;
+    UiObject("Fill", &bottom).AddComponent<Engine::Image>().color = {0, 1, 0, 1};
+
+    const auto image = Draw();
+    const Pixel left = At(image, W / 4, H / 2), right = At(image, 3 * W / 4, H / 2);
+    EXPECT_GT(left.r, 245);
+    EXPECT_LT(left.g, 10);
+    // Half green over the blue sky.
+    EXPECT_NEAR(right.g, 128, 6);
+    EXPECT_NEAR(right.b, 128, 6);
+    EXPECT_LT(right.r, 10);
+}
+
+TEST_F(DesktopRender, TextDrawsInsideItsRectangleOnly) {
+    if (!App::Desktop::FindFont()) GTEST_SKIP() << "no TrueType font installed";
+    auto& canvas = UiObject("Canvas", nullptr);
+    canvas.AddComponent<Engine::Canvas>();
+    auto& label = UiObject("Label", &canvas);
+    auto* rect = label.GetComponent<Engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = {80, 40};
+    auto& text = label.AddComponent<Engine::Text>();
+    text.text = "WWW";
+    text.fontSize = 30;
+    text.alignment = Engine::TextAnchor::MiddleCenter;
+    text.color = {1, 1, 1, 1};
+
+    const auto image = Draw();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool white = At(image, x, y).r > 128;
+            const bool in = x >= 40 && x < 120 && y >= 40 && y < 80;
+            (in ? inside : outside) += white ? 1 : 0;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
