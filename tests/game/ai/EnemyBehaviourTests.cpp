@@ -180,19 +180,30 @@ TEST_F(EnemyBehaviourTest, CutWoodWalksToTheNearestTreeWaitsThenCollectsAndIdles
 TEST_F(EnemyBehaviourTest, CollectWoodsWithNoLogNearbyStopsAtOnceAndIdlesTenSeconds) {
     movement->currentMoveTarget = {-3, 1, -3};
     Frames(5);
+    const size_t routinesBefore = runtime.activeRoutineCount();
     ai->StartRoutine(cutWood->CollectWoods(ai->character));
+    const double started = Now();
+    EXPECT_EQ(runtime.activeRoutineCount(), routinesBefore + 1);
     EXPECT_TRUE(Stopped());
     const Engine::Vector3 at = rival->transform().position();
     RunSeconds(9.8);
     EXPECT_TRUE(Stopped());
     EXPECT_NEAR(glm::distance(rival->transform().position(), at), 0, 0.05f);
     EXPECT_FALSE(ChoiceRequested());
+    EXPECT_EQ(runtime.activeRoutineCount(), routinesBefore + 1) << "still idling";
+    RunUntil([&] { return Now() >= started + 10.1; }, 1);
+    EXPECT_EQ(runtime.activeRoutineCount(), routinesBefore) << "the idle is over after ten seconds";
+    EXPECT_FALSE(ChoiceRequested()) << "and it asks for no new choice";
+}
 
-    // Stop ends the idle routine with everything else on that host.
+TEST_F(EnemyBehaviourTest, StopEndsEveryRoutineOfTheBehaviourOnItsHost) {
+    const size_t routinesBefore = runtime.activeRoutineCount();
+    Drive(*cutWood);
+    Frames(2);
+    ai->StartRoutine(cutWood->CollectWoods(ai->character));
+    EXPECT_EQ(runtime.activeRoutineCount(), routinesBefore + 2);
     cutWood->Stop(ai->character);
-    movement->currentMoveTarget = {-3, 1, -3};
-    RunSeconds(0.5);
-    EXPECT_FALSE(Stopped());
+    EXPECT_EQ(runtime.activeRoutineCount(), routinesBefore);
 }
 
 // ---- Fetching a weapon ----
@@ -360,27 +371,36 @@ TEST_F(EnemyBehaviourTest, TwoRivalsSharingTheWanderAssetCircleTheLatestStart) {
 
 // ---- The whole loop ----
 
-TEST_F(EnemyBehaviourTest, ARivalAloneCutsWoodFetchesAWeaponAndBridgesToItsTargetIsland) {
-    // The shipped behaviours again, and the enemy manager's free logs; the player waits on island C.
+TEST_F(EnemyBehaviourTest, RivalsAloneCutWoodFetchWeaponsAndBridgeToTheirTargetIslands) {
+    // The shipped behaviours on two rivals, a chest for each, and the enemy manager's free logs; the
+    // player waits on island C.
     Spawn();
     player->transform().SetPosition({14, 1, 14});
-    ai = rival->GetComponent<EnemyAI>();
-    ASSERT_EQ(ai->states.size(), 4u);
+    Find("Chests/ChestA2").SetActive(true);
+    Engine::GameObject& secondObject = Find("Rival2");
+    secondObject.SetActive(true);
+    auto& second = *secondObject.GetComponent<Quillfen::Game::EnemyCharacter>();
+    manager->enemyList.emplace_back(&second);
+    const std::vector<Quillfen::Game::EnemyCharacter*> all = {rival, &second};
+    for (auto* enemy : all) ASSERT_EQ(enemy->GetComponent<EnemyAI>()->states.size(), 4u);
     islandC = &Find("IslandC").transform();
     bool cut = false;
-    bool armed = false;
     ASSERT_TRUE(RunUntil(
         [&] {
             cut = cut || Find("Woods").transform().childCount() > 0;
-            armed = armed || rival->characterLevel >= 1;
-            return rival->TargetIsland.get() == islandC;
+            for (auto* enemy : all)
+                if (enemy->TargetIsland.get() != islandC) return false;
+            return true;
         },
-        300))
-        << "level " << rival->characterLevel << " logs " << Carried(*rival);
-    EXPECT_TRUE(cut);
-    EXPECT_TRUE(armed);
+        400))
+        << "levels " << rival->characterLevel << "/" << second.characterLevel;
+    EXPECT_TRUE(cut) << "trees were cut";
     EXPECT_GE(Find("SpawnedBlocks").transform().childCount(), 2);
-    EXPECT_GT(rival->RespawnPos.x, 8) << "it respawns on island B from now on";
+    for (auto* enemy : all) {
+        SCOPED_TRACE(enemy->gameObject().name());
+        EXPECT_GE(enemy->characterLevel, 1) << "it fetched a weapon first";
+        EXPECT_GT(enemy->RespawnPos.x, 8) << "it respawns on island B from now on";
+    }
 }
 
 }  // namespace

@@ -111,6 +111,25 @@ TEST_F(LevelEndTest, ARivalFinishingEarlyDancesOnTheFirstSpotAtOnce) {
     EXPECT_GE(log.Count(Engine::LogLevel::Info, "Other tag: Player"), 1u);
 }
 
+TEST_F(LevelEndTest, EarlyFinishersTakeTheSpotsInTurnAndOneWithNoSpotLeftStopsWhereItIs) {
+    Prepare({{-3, 1, 3}, {-3, 1, 0}, {0, 1, 3}, {0, 1, 0}});
+    const char* states[] = {"Dance1", "Dance2", "Dance3", "Cry"};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(RivalFinishes(*rivals[k]));
+        ExpectOnSpot(*rivals[k], k, states[k]);
+    }
+    EnemyCharacter& late = *rivals[4];
+    ASSERT_TRUE(RivalFinishes(late));
+    EXPECT_EQ(endManager->CurrentlyFinishedCharacterCount(), 5);
+    EXPECT_TRUE(Halted(late));
+    EXPECT_FALSE(AIOn(late));
+    const Engine::Vector3 at = late.transform().position();
+    EXPECT_LT(Distance2D(at, {15, 1, -3}), 1.5f) << "it stays in the volume";
+    RunSeconds(1);
+    EXPECT_NEAR(Distance2D(late.transform().position(), at), 0, 0.05f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Girdi içeri"), 5u);
+}
+
 TEST_F(LevelEndTest, TheFinalRankingOrdersByDistanceRevivesTheDeadAndLeavesTheFifthAlone) {
     // Distances to the ending island (15, 0, -3): player ~0, r1 ~5.8, r2 ~13.2, r3 ~18.0, r4 ~18.5.
     Prepare({{10, 1, 0}, {2, 1, -2}, {-3, 1, -3}});

@@ -1,7 +1,8 @@
 // A headless runtime with the level modules brought up and the "Arena" test level: island A (x and z in
 // [-4, 4]) with two trees, a first-tier weapon chest (limit 1) and the player and one rival; island B
 // (x in [8, 16]) two cells of water east of it with the level end in its far corner; island C north of B.
-// The enemy manager lists B then C as target islands. The player is steered only through the joystick.
+// The enemy manager lists B then C as target islands. A second rival and a second chest on island A are
+// authored inactive for the tests that want them. The player is steered only through the joystick.
 #pragma once
 
 #include <gtest/gtest.h>
