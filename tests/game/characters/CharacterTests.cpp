@@ -108,6 +108,13 @@ TEST_F(CharacterTest, TheLevelLabelFacesTheCameraWithoutTurningAboutTheVerticalA
     EXPECT_LT(glm::angle(label.rotation() * glm::inverse(expected)), 1e-3f);
     const float yaw = label.eulerAngles().y;
     EXPECT_TRUE(yaw < 1e-3f || yaw > 360 - 1e-3f) << yaw;
+
+    // Without a main camera the label keeps its turn and nothing fails.
+    Engine::DestroyImmediate(level->transform().Find("Main Camera")->gameObject());
+    const Engine::Quaternion kept = label.rotation();
+    Frames(5);
+    EXPECT_LT(glm::angle(label.rotation() * glm::inverse(kept)), 1e-4f);
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
 }
 
 }  // namespace

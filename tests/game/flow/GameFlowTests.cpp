@@ -22,6 +22,7 @@
 #include "game/flow/LevelEndState.h"
 #include "game/flow/PlayState.h"
 #include "game/flow/SuccessState.h"
+#include "game/stack/PlayerStack.h"
 #include "game/support/PlayLevelFixture.h"
 #include "game/ui/LevelEndMenu.h"
 #include "game/ui/PlayMenu.h"
@@ -183,6 +184,40 @@ TEST_F(GameFlowTest, PlayThenLevelEndThenSuccessThreeSecondsLater) {
     EXPECT_EQ(Current(), State<Game::SuccessState>());
     EXPECT_EQ(journal().completions.size(), 1u);
     for (const auto& error : log.Texts(Engine::LogLevel::Error)) ADD_FAILURE() << error;
+}
+
+TEST_F(GameFlowTest, BeatingTheRivalForItsLogsBridgingTheWaterAndWalkingIntoTheLevelEndEndsTheLevel) {
+    Loader().LoadFirstLevel();
+    FinishLoad();
+    auto& stack = *player->GetComponentInChildren<Quillfen::Game::PlayerStack>();
+
+    // The rival carries the logs the enemy manager drops at its feet. The player fights it until it
+    // falls and throws its pile off, then walks over the spot to pick the logs up.
+    ASSERT_TRUE(WalkNextTo(rival->transform().position(), 1.2f));
+    ASSERT_TRUE(RunUntil([&] { return rival->IsDied(); }, 12));
+    const Engine::Vector3 fell = rival->transform().position();
+    RunSeconds(1.2);  // the thrown logs land
+    for (const Engine::Vector2 step :
+         {Engine::Vector2(-1, -1.5f), {1, -1.5f}, {1.5f, 0}, {1, 1.5f}, {-1, 1.5f}, {-1.5f, 0}, {0, 0}})
+        WalkTo({fell.x + step.x, 1, fell.z + step.y}, 0.25f, 3);
+    RunSeconds(0.6);  // the last pickup hops
+    ASSERT_GE(stack.StackList.size(), 2u) << "two logs bridge the water";
+
+    // East across the water (the bridge grows under the player) to the level-end volume on the far island.
+    ASSERT_TRUE(WalkTo({3.5f, 1, -1}, 0.2f));
+    ASSERT_TRUE(WalkTo({9.f, 1, -1}, 0.2f, 6)) << "stopped at " << player->transform().position().x;
+    EXPECT_GE(level->transform().Find("SpawnedBlocks")->childCount(), 2);
+    // Walking into the volume ends play (and the play screen with its joystick goes away under the finger).
+    ASSERT_TRUE(WalkTo(level->transform().Find("LevelEnd")->position(), 0.1f, 5,
+                       [&] { return Current() != State<Game::PlayState>(); }));
+    EXPECT_LT(Distance2D(player->transform().position(), level->transform().Find("LevelEnd")->position()),
+              1.5f);
+
+    EXPECT_EQ(Current(), State<Game::LevelEndState>());
+    ASSERT_EQ(journal().completions.size(), 1u);
+    EXPECT_TRUE(journal().completions[0].IsSuccess());
+    EXPECT_FALSE(manager->enabled());
+    EXPECT_TRUE(RunUntil([&] { return Current() == State<Game::SuccessState>(); }, 3.1));
 }
 
 TEST_F(GameFlowTest, WithTimeStoppedTheLevelEndScreenStays) {

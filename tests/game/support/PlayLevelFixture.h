@@ -118,24 +118,26 @@ protected:
         runtime.RunFrames(1);
         _held = false;
     }
-    // Steers the player toward `target` on the ground plane until it is within `stopDistance`, re-aiming
-    // the stick every frame, then lets go. False when it did not get there in time.
-    bool WalkTo(Engine::Vector3 target, float stopDistance = 0.3f, double maxSeconds = 10) {
-        const double until = Now() + maxSeconds;
+    // Steers the player toward `target` on the ground plane until it is within `stopDistance` (or `until`
+    // holds), re-aiming the stick every frame, then lets go. False when it did not get there in time.
+    bool WalkTo(Engine::Vector3 target, float stopDistance = 0.3f, double maxSeconds = 10,
+                const std::function<bool()>& until = {}) {
+        const double deadline = Now() + maxSeconds;
         auto offset = [&] {
             Engine::Vector3 d = target - player->transform().position();
             return Engine::Vector2(d.x, d.z);
         };
-        if (glm::length(offset()) > stopDistance) {
+        auto done = [&] { return glm::length(offset()) <= stopDistance || (until && until()); };
+        if (!done()) {
             Hold(glm::normalize(offset()));
-            while (glm::length(offset()) > stopDistance && Now() < until) {
+            while (!done() && Now() < deadline) {
                 // Slow down on the last stretch so that the stop is not overshot.
                 const float length = glm::length(offset());
                 MoveFinger(glm::normalize(offset()) * std::min(1.f, std::max(0.3f, length / 1.5f)));
             }
         }
         Release();
-        return glm::length(offset()) <= stopDistance;
+        return done();
     }
     // Walks the player up to stand `distance` away from `point`, on the side it comes from.
     bool WalkNextTo(Engine::Vector3 point, float distance) {
