@@ -120,6 +120,18 @@ PrimitiveMeshes::PrimitiveMeshes() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(unsigned)),
                      data.indices.data(), GL_STATIC_DRAW);
         g.count = static_cast<int>(data.indices.size());
+        glGenBuffers(1, &g.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+        constexpr GLsizei stride = sizeof(float) * 20;
+        for (GLuint column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(1 + column);
+            glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(sizeof(float) * 4 * column));
+            glVertexAttribDivisor(1 + column, 1);
+        }
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 16));
+        glVertexAttribDivisor(5, 1);
     }
     glBindVertexArray(0);
 }
@@ -129,6 +141,7 @@ PrimitiveMeshes::~PrimitiveMeshes() {
         if (!g.vao) continue;
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
+        glDeleteBuffers(1, &g.instances);
         glDeleteVertexArrays(1, &g.vao);
     }
 }

@@ -30,10 +30,13 @@ public:
 
     // Binds the primitive's vertex array and returns its index count.
     int Bind(Engine::PrimitiveMesh kind) const;
+    // The per-instance buffer of a primitive, wired to attributes 1-4 (a model matrix) and 5 (a colour),
+    // one 80-byte record per instance.
+    unsigned InstanceBuffer(Engine::PrimitiveMesh kind) const { return _meshes[static_cast<size_t>(kind)].instances; }
 
 private:
     struct Gpu {
-        unsigned vao = 0, vbo = 0, ibo = 0;
+        unsigned vao = 0, vbo = 0, ibo = 0, instances = 0;
         int count = 0;
     };
     std::array<Gpu, KindCount> _meshes{};

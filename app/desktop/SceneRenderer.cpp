@@ -19,19 +19,22 @@ namespace {
 
 constexpr const char* VertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in mat4 aModel;  // per instance, locations 1 to 4
+layout(location = 5) in vec4 aColor;  // per instance
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* FragmentSource = R"(#version 330 core
 in vec3 vWorld;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -40,8 +43,8 @@ void main() {
     // The world is left-handed (+Z forward): screen-right by screen-up points away from the viewer.
     vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
     float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse);
-    fragColor = vec4(lit, uColor.a);
+    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
+    fragColor = vec4(lit, vColor.a);
 }
 )";
 
@@ -68,18 +71,19 @@ void SceneRenderer::Collect() {
 }
 
 void SceneRenderer::DrawBuckets(bool transparent) {
-    const int model = _shader.Uniform("uModel");
-    const int colour = _shader.Uniform("uColor");
+    static_assert(sizeof(Item) == sizeof(float) * 20, "the instance layout is a matrix and a colour");
     auto& buckets = transparent ? _transparent : _opaque;
     for (size_t k = 1; k < PrimitiveMeshes::KindCount; ++k) {
-        if (buckets[k].empty()) continue;
-        const int count = _meshes.Bind(static_cast<Engine::PrimitiveMesh>(k));
-        for (const Item& item : buckets[k]) {
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-            glUniform4f(colour, item.color.r, item.color.g, item.color.b, item.color.a);
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-            ++_drawn;
-        }
+        const auto& items = buckets[k];
+        if (items.empty()) continue;
+        const auto kind = static_cast<Engine::PrimitiveMesh>(k);
+        const int count = _meshes.Bind(kind);
+        // One instanced draw per kind: the instance buffer holds each object's matrix and colour.
+        glBindBuffer(GL_ARRAY_BUFFER, _meshes.InstanceBuffer(kind));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Item)), items.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
+        _drawn += static_cast<int>(items.size());
     }
 }
 

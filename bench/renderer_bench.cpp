@@ -1,0 +1,129 @@
+// CPU time the desktop renderers spend per frame at 1280x720: a scene of many primitives of mixed kinds
+// and a UI of images and texts. Needs a display (run it under xvfb-run); without one it reports an error.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/services/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+struct World {
+    std::unique_ptr<App::Desktop::Window> window;
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::vector<std::unique_ptr<Engine::Material>> materials;
+
+    bool Open(int objects, int uiElements) {
+        Engine::Log::SetConsole(false);
+        App::Desktop::WindowOptions options;
+        options.width = W;
+        options.height = H;
+        options.hidden = true;
+        window = App::Desktop::Window::Open(options);
+        if (!window) return false;
+        Engine::RuntimeOptions runtimeOptions;
+        runtimeOptions.runStartupHooks = false;
+        runtimeOptions.loadFirstScene = false;
+        runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
+        Engine::Screen::SetResolution(W, H);
+        runtime->Startup();
+        auto& cam = Engine::GameObject::Create("Camera");
+        cam.SetTag("MainCamera");
+        cam.AddComponent<Engine::Camera>();
+        cam.transform().SetPosition({0, 20, -40});
+        cam.transform().SetEulerAngles({25, 0, 0});
+        Engine::GameObject::Create("Sun").AddComponent<Engine::Light>();
+        for (int i = 0; i < 8; ++i) {
+            materials.push_back(std::make_unique<Engine::Material>());
+            materials.back()->SetColor({0.1f * static_cast<float>(i), 0.5f, 0.3f, 1});
+        }
+        for (int i = 0; i < objects; ++i) {
+            auto& go = Engine::GameObject::Create("Item");
+            go.AddComponent<Engine::MeshFilter>().mesh = static_cast<Engine::PrimitiveMesh>(1 + i % 6);
+            go.AddComponent<Engine::MeshRenderer>().SetSharedMaterial(materials[static_cast<size_t>(i % 8)].get());
+            go.transform().SetPosition({static_cast<float>(i % 40) - 20, 0, static_cast<float>(i / 40)});
+        }
+        if (uiElements > 0) {
+            auto& canvas = Engine::GameObject::Create("Canvas");
+            canvas.AddComponent<Engine::RectTransform>();
+            canvas.AddComponent<Engine::Canvas>();
+            for (int i = 0; i < uiElements; ++i) {
+                auto& go = Engine::GameObject::Create("Element");
+                go.transform().SetParent(&canvas.transform());
+                auto& rect = go.AddComponent<Engine::RectTransform>();
+                rect.anchoredPosition = {static_cast<float>(i % 10) * 100 - 500, static_cast<float>(i / 10) * 40};
+                if (i % 2) {
+                    auto& text = go.AddComponent<Engine::Text>();
+                    text.text = "Level " + std::to_string(i);
+                    text.fontSize = 24;
+                } else {
+                    go.AddComponent<Engine::Image>().color = {1, 1, 1, 0.5f};
+                }
+            }
+        }
+        runtime->RunFrames(1);
+        return true;
+    }
+    ~World() {
+        if (runtime) runtime->Shutdown();
+    }
+};
+
+void BM_SceneRender(benchmark::State& state) {
+    World world;
+    if (!world.Open(static_cast<int>(state.range(0)), 0)) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    App::Desktop::SceneRenderer scene;
+    for (auto _ : state) {
+        scene.Render(W, H);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["drawn"] = scene.drawnCount();
+}
+BENCHMARK(BM_SceneRender)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_UiRender(benchmark::State& state) {
+    World world;
+    if (!world.Open(0, static_cast<int>(state.range(0)))) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    App::Desktop::UiRenderer ui;
+    for (auto _ : state) {
+        ui.Render(W, H);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["quads"] = ui.quadCount();
+}
+BENCHMARK(BM_UiRender)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
