@@ -9,8 +9,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/FollowOffset.h"
 #include "framework/events/EventBus.h"
+#include "framework/presentation/statemachine/StateMachine.h"
 #include "game/ai/EnemyAI.h"
 #include "game/core/PlayerReachedLevelEnd.h"
+#include "game/flow/LevelEndState.h"
 #include "game/levelend/LevelEndCharacterManager.h"
 #include "game/levelend/LevelEndEnemyCharacter.h"
 #include "game/movement/Movement.h"
@@ -106,6 +108,9 @@ TEST_F(LevelEndTest, ARivalFinishingEarlyDancesOnTheFirstSpotAtOnce) {
     // The player arrives nearer the ending island: it takes first place, the early rival the second.
     PlayerFinishes();
     EXPECT_FALSE(volume->enabled());
+    auto* machine = level->GetComponentInChildren<Quillfen::Vessant::StateMachine::StateMachine>();
+    EXPECT_EQ(machine->CurrentState(), level->GetComponentInChildren<Quillfen::Game::LevelEndState>())
+        << "the game flow moved on to the level end";
     ExpectOnSpot(*player, 0, "Dance1");
     ExpectOnSpot(*rival, 1, "Dance2");
     EXPECT_GE(log.Count(Engine::LogLevel::Info, "Other tag: Player"), 1u);
