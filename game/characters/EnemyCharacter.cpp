@@ -5,6 +5,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/EnemyAI.h"
+#include "game/core/Required.h"
 #include "game/enemies/EnemyManager.h"
 
 namespace Quillfen::Game {
@@ -29,7 +30,7 @@ void EnemyCharacter::CharacterDeadEvents() {
     _myAI->SetEnabled(false);
     _myDamageDealer->DamageablesInRange.clear();
     _damageDealerObject->SetActive(false);
-    GetComponent<Engine::Rigidbody>()->SetVelocity(Engine::Vectors::zero);
+    Core::Required(GetComponent<Engine::Rigidbody>()).SetVelocity(Engine::Vectors::zero);
     _myMovement->moveDirection = Engine::Vectors::zero;
     _myMovement->currentMoveTarget = transform().position();
     _myMovement->SetEnabled(false);

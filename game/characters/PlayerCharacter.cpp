@@ -4,6 +4,7 @@
 #include "engine/data/Reflector.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/Required.h"
 #include "game/enemies/EnemyManager.h"
 
 namespace Quillfen::Game {
@@ -23,9 +24,9 @@ void PlayerCharacter::GetNewWeapon(Engine::GameObject& weaponObj) {
 }
 
 void PlayerCharacter::CharacterDeadEvents() {
-    _damageDealerObject->GetComponent<DamageDealer>()->DamageablesInRange.clear();
+    Core::Required(_damageDealerObject->GetComponent<DamageDealer>()).DamageablesInRange.clear();
     _damageDealerObject->SetActive(false);
-    GetComponent<Engine::Rigidbody>()->SetVelocity(Engine::Vectors::zero);
+    Core::Required(GetComponent<Engine::Rigidbody>()).SetVelocity(Engine::Vectors::zero);
     _myMovement->moveDirection = Engine::Vectors::zero;
     _myMovement->SetEnabled(false);
     EnemyManager::Instance()->PlayerDied(*this);
