@@ -5,7 +5,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/render/Camera.h"
+#include "engine/render/TextLabel.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -101,17 +105,21 @@ void UiRenderer::AddRect(const Engine::Rect& r, const Engine::Color& color) {
 }
 
 void UiRenderer::AddText(const Engine::Text& text, const Engine::Rect& rect, float alpha) {
-    if (!_font.hasGlyphs() || text.text.empty()) return;
-    const float size = static_cast<float>(std::max(text.fontSize, 1));
-    const auto lines = WrapText(text.text, size, rect.width, _font);
+    Engine::Color color = text.color;
+    color.a = alpha;
+    AddTextBlock(text.text, static_cast<float>(std::max(text.fontSize, 1)), text.alignment, color, rect);
+}
+
+void UiRenderer::AddTextBlock(const std::string& content, float size, Engine::TextAnchor alignment,
+                              const Engine::Color& color, const Engine::Rect& rect) {
+    if (!_font.hasGlyphs() || content.empty()) return;
+    const auto lines = WrapText(content, size, rect.width, _font);
     const float lineHeight = _font.lineGap() * size;
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
-    const int anchor = static_cast<int>(text.alignment);
+    const int anchor = static_cast<int>(alignment);
     const int column = anchor % 3, row = anchor / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     // Pixels down from the rectangle's top edge to the first line's top.
     const float top = row == 0 ? 0 : row == 1 ? (rect.height - blockHeight) / 2 : rect.height - blockHeight;
-    Engine::Color color = text.color;
-    color.a = alpha;
     for (size_t i = 0; i < lines.size(); ++i) {
         const float width = _font.MeasureWidth(lines[i]) * size;
         float pen = rect.x + (column == 0 ? 0 : column == 1 ? (rect.width - width) / 2 : rect.width - width);
@@ -149,8 +157,27 @@ void UiRenderer::Visit(const Engine::Transform& node) {
     for (int i = 0; i < node.childCount(); ++i) Visit(node.GetChild(i));
 }
 
+void UiRenderer::AddWorldLabels(int height) {
+    const Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return;
+    // Pixels per world unit at one unit in front of the camera.
+    const float pixelsPerUnit =
+        static_cast<float>(height) / (2 * std::tan(glm::radians(camera->fieldOfView) / 2));
+    for (const auto* label : Engine::FindObjectsOfType<Engine::TextLabel>()) {
+        if (!label->enabled() || label->text.empty()) continue;
+        const Engine::Vector3 screen = camera->WorldToScreenPoint(label->transform().position());
+        if (screen.z <= camera->nearClipPlane) continue;  // behind or too close
+        const float size = label->fontSize * std::abs(label->transform().lossyScale().y) * pixelsPerUnit / screen.z;
+        if (size < 2) continue;
+        const float width = _font.MeasureWidth(label->text) * size + size;
+        const Engine::Rect rect{screen.x - width / 2, screen.y - size, width, 2 * size};
+        AddTextBlock(label->text, size, Engine::TextAnchor::MiddleCenter, label->color, rect);
+    }
+}
+
 void UiRenderer::Render(int width, int height) {
     _vertices.clear();
+    AddWorldLabels(height);
     std::vector<Engine::Canvas*> canvases;
     Engine::Canvas::RootCanvasesTopFirst(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) Visit((*it)->transform());

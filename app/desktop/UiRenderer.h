@@ -1,6 +1,7 @@
 // Draws the UI over the scene: root canvases from the lowest sorting order up, inside each canvas the
 // objects in hierarchy order; images as rectangles, texts with the baked font, each at its effective
 // alpha (colour alpha times the canvas groups above). Buttons and the joystick draw through their images.
+// World text labels come first, facing the camera, sized by their distance.
 #pragma once
 
 #include <string>
@@ -42,6 +43,10 @@ private:
     void Visit(const Engine::Transform& node);
     void AddRect(const Engine::Rect& rect, const Engine::Color& color);
     void AddText(const Engine::Text& text, const Engine::Rect& rect, float alpha);
+    void AddTextBlock(const std::string& content, float size, Engine::TextAnchor alignment,
+                      const Engine::Color& color, const Engine::Rect& rect);
+    // World text labels, drawn upright and square to the view (facing the camera) beneath the canvases.
+    void AddWorldLabels(int height);
     void AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  const Engine::Color& color);
 

@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -170,6 +171,28 @@ TEST_F(DesktopRender, TextDrawsInsideItsRectangleOnly) {
         }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DesktopRender, WorldLabelsDrawAtTheirProjectedPlaceOnlyInFrontOfTheCamera) {
+    if (!App::Desktop::FindFont()) GTEST_SKIP() << "no TrueType font installed";
+    auto& go = Engine::GameObject::Create("Label");
+    auto& label = go.AddComponent<Engine::TextLabel>();
+    label.text = "WW";
+    label.color = {1, 1, 1, 1};
+    go.transform().SetPosition({1, 0, 0});  // right of the view centre
+
+    auto count = [&](const App::Desktop::Rgba8Image& image, bool rightHalf) {
+        int white = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = rightHalf ? W / 2 : 0; x < (rightHalf ? W : W / 2); ++x) white += At(image, x, y).r > 128;
+        return white;
+    };
+    const auto front = Draw();
+    EXPECT_GT(count(front, true), 30);
+    EXPECT_EQ(count(front, false), 0);
+    go.transform().SetPosition({1, 0, -10});  // behind the camera
+    const auto behind = Draw();
+    EXPECT_EQ(count(behind, true) + count(behind, false), 0);
 }
 
 }  // namespace
