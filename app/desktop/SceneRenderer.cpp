@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -57,17 +58,21 @@ void SceneRenderer::Collect() {
     for (auto& b : _transparent) b.clear();
     auto* runtime = Engine::Runtime::TryCurrent();
     if (!runtime) return;
+    auto add = [&](const Engine::Renderer& renderer, Engine::PrimitiveMesh mesh) {
+        const auto kind = static_cast<size_t>(mesh);
+        if (mesh == Engine::PrimitiveMesh::None || kind >= PrimitiveMeshes::KindCount) return;
+        const Engine::Material* material = renderer.renderMaterial();
+        const Engine::Color color = material ? material->color() : Engine::Color(1, 1, 1, 1);
+        Item item{renderer.gameObject().transform().localToWorldMatrix(), color};
+        (color.a < 0.999f ? _transparent : _opaque)[kind].push_back(item);
+    };
     for (auto* renderer : runtime->FindObjectsOfType<Engine::MeshRenderer>()) {
         if (!renderer->isVisible()) continue;
-        const auto* filter = renderer->GetComponent<Engine::MeshFilter>();
-        if (!filter || filter->mesh == Engine::PrimitiveMesh::None) continue;
-        const Engine::Material* material = renderer->renderMaterial();
-        const Engine::Color color = material ? material->color() : Engine::Color(1, 1, 1, 1);
-        auto kind = static_cast<size_t>(filter->mesh);
-        if (kind >= PrimitiveMeshes::KindCount) continue;
-        Item item{renderer->gameObject().transform().localToWorldMatrix(), color};
-        (color.a < 0.999f ? _transparent : _opaque)[kind].push_back(item);
+        if (const auto* filter = renderer->GetComponent<Engine::MeshFilter>()) add(*renderer, filter->mesh);
     }
+    // Characters: the shape of their skinned renderer, posed by the renderer's object.
+    for (auto* renderer : runtime->FindObjectsOfType<Engine::SkinnedMeshRenderer>())
+        if (renderer->isVisible()) add(*renderer, renderer->sharedMesh);
 }
 
 void SceneRenderer::DrawBuckets(bool transparent) {

@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextLabel.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
@@ -123,6 +124,21 @@ TEST_F(DesktopRender, FaceAwayFromTheLightIsDarkerAndHiddenRenderersDoNotDraw) {
     const int xLit = W / 2 - W / 8, xHidden = W / 2 + W / 8;
     EXPECT_GT(At(front, xLit, H / 2).r, At(back, xLit, H / 2).r + 60);
     EXPECT_GT(At(front, xHidden, H / 2).b, 245) << "the disabled renderer drew";
+}
+
+TEST_F(DesktopRender, SkinnedRenderersDrawTheirSharedShape) {
+    Engine::Material green;
+    green.SetColor({0, 1, 0, 1});
+    auto& body = Engine::GameObject::Create("Body");
+    auto& skin = body.AddComponent<Engine::SkinnedMeshRenderer>();
+    skin.sharedMesh = Engine::PrimitiveMesh::Capsule;
+    skin.SetSharedMaterial(&green);
+    Engine::GameObject::Create("Sun").AddComponent<Engine::Light>();
+
+    const auto image = Draw();
+    const Pixel centre = At(image, W / 2, H / 2);
+    EXPECT_GT(centre.g, 200);
+    EXPECT_LT(centre.b, 40);
 }
 
 TEST_F(DesktopRender, HigherSortingOrderDrawsOnTopAndGroupAlphaBlends) {
