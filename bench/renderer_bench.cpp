@@ -61,7 +61,8 @@ struct World {
         for (int i = 0; i < objects; ++i) {
             auto& go = Engine::GameObject::Create("Item");
             go.AddComponent<Engine::MeshFilter>().mesh = static_cast<Engine::PrimitiveMesh>(1 + i % 6);
-            go.AddComponent<Engine::MeshRenderer>().SetSharedMaterial(materials[static_cast<size_t>(i % 8)].get());
+            go.AddComponent<Engine::MeshRenderer>().SetSharedMaterial(
+                materials[static_cast<size_t>(i % 8)].get());
             go.transform().SetPosition({static_cast<float>(i % 40) - 20, 0, static_cast<float>(i / 40)});
         }
         if (uiElements > 0) {
@@ -72,7 +73,8 @@ struct World {
                 auto& go = Engine::GameObject::Create("Element");
                 go.transform().SetParent(&canvas.transform());
                 auto& rect = go.AddComponent<Engine::RectTransform>();
-                rect.anchoredPosition = {static_cast<float>(i % 10) * 100 - 500, static_cast<float>(i / 10) * 40};
+                rect.anchoredPosition = {static_cast<float>(i % 10) * 100 - 500,
+                                         static_cast<float>(i / 10) * 40};
                 if (i % 2) {
                     auto& text = go.AddComponent<Engine::Text>();
                     text.text = "Level " + std::to_string(i);

@@ -59,7 +59,8 @@ int RunDesktop(const DesktopRunOptions& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) running = false;
-                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    syncSize();
                 input.Feed(event);
             }
             if (!running || App::ShutdownRequested() || runtime.quitRequested()) break;

@@ -14,7 +14,7 @@ struct DesktopRunOptions {
     std::filesystem::path dataDirectory;
     std::filesystem::path assetRoot;
     WindowOptions window;
-    std::optional<double> seconds;               // stop after this much real time
+    std::optional<double> seconds;                    // stop after this much real time
     std::optional<std::filesystem::path> screenshot;  // saved from the last frame before stopping
 };
 

@@ -31,18 +31,24 @@ FontAtlas::FontAtlas(const std::optional<std::filesystem::path>& font) {
     std::vector<unsigned char> bitmap(static_cast<size_t>(AtlasSize * AtlasSize), 0);
     if (font) {
         std::ifstream in(*font, std::ios::binary);
-        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         stbtt_bakedchar baked[Count];
         stbtt_fontinfo info;
-        if (!data.empty() && stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) &&
-            stbtt_BakeFontBitmap(data.data(), 0, BakeSize, bitmap.data(), AtlasSize, AtlasSize - 2, First, Count,
-                                 baked) != 0) {
+        if (!data.empty() &&
+            stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) &&
+            stbtt_BakeFontBitmap(data.data(), 0, BakeSize, bitmap.data(), AtlasSize, AtlasSize - 2, First,
+                                 Count, baked) != 0) {
             _loaded = true;
             for (int i = 0; i < Count; ++i) {
                 const auto& b = baked[i];
-                _glyphs[static_cast<size_t>(i)] = {static_cast<float>(b.x0), static_cast<float>(b.y0),
-                                                   static_cast<float>(b.x1), static_cast<float>(b.y1),
-                                                   b.xoff, b.yoff, b.xadvance};
+                _glyphs[static_cast<size_t>(i)] = {static_cast<float>(b.x0),
+                                                   static_cast<float>(b.y0),
+                                                   static_cast<float>(b.x1),
+                                                   static_cast<float>(b.y1),
+                                                   b.xoff,
+                                                   b.yoff,
+                                                   b.xadvance};
             }
             int ascent = 0, descent = 0, gap = 0;
             stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -69,7 +75,9 @@ FontAtlas::FontAtlas(const std::optional<std::filesystem::path>& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-FontAtlas::~FontAtlas() { glDeleteTextures(1, &_texture); }
+FontAtlas::~FontAtlas() {
+    glDeleteTextures(1, &_texture);
+}
 
 float FontAtlas::Advance(char c) const {
     const int i = static_cast<unsigned char>(c) - First;
@@ -82,8 +90,8 @@ bool FontAtlas::Quad(char c, GlyphQuad& out) const {
     if (!_loaded || i <= 0 || i >= Count) return false;  // space draws nothing
     const Glyph& g = _glyphs[static_cast<size_t>(i)];
     const float s = 1.0f / BakeSize, t = 1.0f / AtlasSize;
-    out = {g.xoff * s, g.yoff * s, (g.xoff + g.x1 - g.x0) * s, (g.yoff + g.y1 - g.y0) * s,
-           g.x0 * t, g.y0 * t, g.x1 * t, g.y1 * t};
+    out = {g.xoff * s, g.yoff * s, (g.xoff + g.x1 - g.x0) * s, (g.yoff + g.y1 - g.y0) * s, g.x0 * t, g.y0 * t,
+           g.x1 * t,   g.y1 * t};
     return true;
 }
 

@@ -96,9 +96,14 @@ MeshData BuildPrimitive(Engine::PrimitiveMesh kind) {
             m = Lathe(profile, 16);
             break;
         }
-        case K::Plane: AddQuad(m, {-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h}); break;
-        case K::Quad: AddQuad(m, {h, -h, 0}, {-h, -h, 0}, {-h, h, 0}, {h, h, 0}); break;
-        case K::None: break;
+        case K::Plane:
+            AddQuad(m, {-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h});
+            break;
+        case K::Quad:
+            AddQuad(m, {h, -h, 0}, {-h, -h, 0}, {-h, h, 0}, {h, h, 0});
+            break;
+        case K::None:
+            break;
     }
     return m;
 }
@@ -111,7 +116,8 @@ PrimitiveMeshes::PrimitiveMeshes() {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(Engine::Vector3)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.positions.size() * sizeof(Engine::Vector3)),
                      data.positions.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Engine::Vector3), nullptr);

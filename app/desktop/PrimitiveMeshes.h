@@ -32,7 +32,9 @@ public:
     int Bind(Engine::PrimitiveMesh kind) const;
     // The per-instance buffer of a primitive, wired to attributes 1-4 (a model matrix) and 5 (a colour),
     // one 80-byte record per instance.
-    unsigned InstanceBuffer(Engine::PrimitiveMesh kind) const { return _meshes[static_cast<size_t>(kind)].instances; }
+    unsigned InstanceBuffer(Engine::PrimitiveMesh kind) const {
+        return _meshes[static_cast<size_t>(kind)].instances;
+    }
 
 private:
     struct Gpu {

@@ -87,7 +87,8 @@ void SceneRenderer::DrawBuckets(bool transparent) {
         glBindBuffer(GL_ARRAY_BUFFER, _meshes.InstanceBuffer(kind));
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Item)), items.data(),
                      GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(items.size()));
         _drawn += static_cast<int>(items.size());
     }
 }

@@ -44,9 +44,13 @@ ShaderProgram::ShaderProgram(const char* vertexSource, const char* fragmentSourc
     }
 }
 
-ShaderProgram::~ShaderProgram() { glDeleteProgram(_program); }
+ShaderProgram::~ShaderProgram() {
+    glDeleteProgram(_program);
+}
 
-void ShaderProgram::Use() const { glUseProgram(_program); }
+void ShaderProgram::Use() const {
+    glUseProgram(_program);
+}
 
 int ShaderProgram::Uniform(const std::string& name) {
     auto it = _uniforms.find(name);

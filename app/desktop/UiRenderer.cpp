@@ -45,7 +45,8 @@ void main() {
 
 }  // namespace
 
-std::vector<std::string> WrapText(std::string_view text, float fontSize, float maxWidth, const FontAtlas& font) {
+std::vector<std::string> WrapText(std::string_view text, float fontSize, float maxWidth,
+                                  const FontAtlas& font) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -81,9 +82,11 @@ UiRenderer::UiRenderer() : _shader(VertexSource, FragmentSource), _font(FindFont
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
 }
 
@@ -167,7 +170,8 @@ void UiRenderer::AddWorldLabels(int height) {
         if (!label->enabled() || label->text.empty()) continue;
         const Engine::Vector3 screen = camera->WorldToScreenPoint(label->transform().position());
         if (screen.z <= camera->nearClipPlane) continue;  // behind or too close
-        const float size = label->fontSize * std::abs(label->transform().lossyScale().y) * pixelsPerUnit / screen.z;
+        const float size =
+            label->fontSize * std::abs(label->transform().lossyScale().y) * pixelsPerUnit / screen.z;
         if (size < 2) continue;
         const float width = _font.MeasureWidth(label->text) * size + size;
         const Engine::Rect rect{screen.x - width / 2, screen.y - size, width, 2 * size};
@@ -195,8 +199,8 @@ void UiRenderer::Render(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, _font.texture());
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
+                 _vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
     glBindVertexArray(0);
     glDisable(GL_BLEND);

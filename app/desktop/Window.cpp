@@ -79,6 +79,8 @@ float Window::pixelScale() const {
     return w > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(w) : 1.0f;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(_window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+}
 
 }  // namespace App::Desktop

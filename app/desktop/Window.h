@@ -18,7 +18,8 @@ struct WindowOptions {
 
 class Window {
 public:
-    // Whether SDL's video part can start here (a display is reachable). Leaves SDL video shut down on failure.
+    // Whether SDL's video part can start here (a display is reachable). Leaves SDL video shut down on
+    // failure.
     static bool DisplayAvailable();
     // Opens the window and its GL context; null (with the reason logged) when either fails.
     static std::unique_ptr<Window> Open(const WindowOptions& options);

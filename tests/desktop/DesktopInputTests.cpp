@@ -12,11 +12,11 @@ using Engine::KeyCode;
 
 TEST(DesktopKeys, MapsLettersDigitsArrowsAndFunctionKeys) {
     const std::pair<int, KeyCode> cases[] = {
-        {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},        {SDLK_w, KeyCode::W},
-        {SDLK_0, KeyCode::Alpha0},      {SDLK_9, KeyCode::Alpha9},   {SDLK_F1, KeyCode::F1},
-        {SDLK_F12, KeyCode::F12},       {SDLK_UP, KeyCode::UpArrow}, {SDLK_LEFT, KeyCode::LeftArrow},
-        {SDLK_SPACE, KeyCode::Space},   {SDLK_ESCAPE, KeyCode::Escape},
-        {SDLK_RSHIFT, KeyCode::RightShift}, {SDLK_F13, KeyCode::None}, {SDLK_KP_5, KeyCode::None},
+        {SDLK_a, KeyCode::A},         {SDLK_z, KeyCode::Z},           {SDLK_w, KeyCode::W},
+        {SDLK_0, KeyCode::Alpha0},    {SDLK_9, KeyCode::Alpha9},      {SDLK_F1, KeyCode::F1},
+        {SDLK_F12, KeyCode::F12},     {SDLK_UP, KeyCode::UpArrow},    {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_SPACE, KeyCode::Space}, {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_RSHIFT, KeyCode::RightShift},
+        {SDLK_F13, KeyCode::None},    {SDLK_KP_5, KeyCode::None},
     };
     for (const auto& [sdl, key] : cases) EXPECT_EQ(App::Desktop::MapKey(sdl), key) << SDL_GetKeyName(sdl);
 }
@@ -24,8 +24,8 @@ TEST(DesktopKeys, MapsLettersDigitsArrowsAndFunctionKeys) {
 TEST(DesktopWindowSize, ParsesWidthByHeightAndRejectsTheRest) {
     EXPECT_EQ(App::Desktop::ParseWindowSize("1280x720"), (std::pair{1280, 720}));
     EXPECT_EQ(App::Desktop::ParseWindowSize("1X2"), (std::pair{1, 2}));
-    for (const char* bad : {"", "x", "1280", "1280x", "x720", "0x720", "-5x5", "12x7x", "12 x 7", "axb",
-                            "99999x10"})
+    for (const char* bad :
+         {"", "x", "1280", "1280x", "x720", "0x720", "-5x5", "12x7x", "12 x 7", "axb", "99999x10"})
         EXPECT_FALSE(App::Desktop::ParseWindowSize(bad)) << bad;
 }
 

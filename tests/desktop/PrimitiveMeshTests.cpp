@@ -39,13 +39,15 @@ TEST(PrimitiveMeshes, EachShapeFillsItsUnitExtent) {
 TEST(PrimitiveMeshes, NoTriangleIsDegenerateExceptAtThePoles) {
     // Degenerate triangles would give the flat shader no face normal; the lathe makes them only where a
     // ring collapses to a point (sphere and capsule poles), never on the flat shapes.
-    for (auto kind : {PrimitiveMesh::Cube, PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
+    for (auto kind :
+         {PrimitiveMesh::Cube, PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
         const auto mesh = App::Desktop::BuildPrimitive(kind);
         for (size_t t = 0; t < mesh.indices.size(); t += 3) {
             const auto& a = mesh.positions[mesh.indices[t]];
             const auto& b = mesh.positions[mesh.indices[t + 1]];
             const auto& c = mesh.positions[mesh.indices[t + 2]];
-            EXPECT_GT(glm::length(glm::cross(b - a, c - a)), 1e-6f) << Engine::ToText(kind) << " triangle " << t / 3;
+            EXPECT_GT(glm::length(glm::cross(b - a, c - a)), 1e-6f)
+                << Engine::ToText(kind) << " triangle " << t / 3;
         }
     }
 }

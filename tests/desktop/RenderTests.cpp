@@ -36,7 +36,8 @@ struct Pixel {
 class DesktopRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!App::Desktop::Window::DisplayAvailable()) GTEST_SKIP() << "no display can be opened and xvfb-run is absent";
+        if (!App::Desktop::Window::DisplayAvailable())
+            GTEST_SKIP() << "no display can be opened and xvfb-run is absent";
         App::Desktop::WindowOptions options;
         options.width = W;
         options.height = H;
@@ -200,7 +201,8 @@ TEST_F(DesktopRender, WorldLabelsDrawAtTheirProjectedPlaceOnlyInFrontOfTheCamera
     auto count = [&](const App::Desktop::Rgba8Image& image, bool rightHalf) {
         int white = 0;
         for (int y = 0; y < H; ++y)
-            for (int x = rightHalf ? W / 2 : 0; x < (rightHalf ? W : W / 2); ++x) white += At(image, x, y).r > 128;
+            for (int x = rightHalf ? W / 2 : 0; x < (rightHalf ? W : W / 2); ++x)
+                white += At(image, x, y).r > 128;
         return white;
     };
     const auto front = Draw();

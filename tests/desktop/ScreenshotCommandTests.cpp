@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunQuillfen(const std::string& arguments) {
-    const std::string command = std::string("\"") + QUILLFEN_EXECUTABLE + "\" " + arguments + " >/dev/null 2>&1";
+    const std::string command =
+        std::string("\"") + QUILLFEN_EXECUTABLE + "\" " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -34,10 +35,11 @@ protected:
 };
 
 TEST_F(ScreenshotCommand, SavesAPictureOfTheGameAtTheRequestedSize) {
-    if (!App::Desktop::Window::DisplayAvailable()) GTEST_SKIP() << "no display can be opened and xvfb-run is absent";
+    if (!App::Desktop::Window::DisplayAvailable())
+        GTEST_SKIP() << "no display can be opened and xvfb-run is absent";
     const fs::path out = dir / "shot.png";
-    ASSERT_EQ(RunQuillfen("screenshot --data-dir \"" + (dir / "data").string() + "\" --out \"" + out.string() +
-                          "\" --seconds 1.5 --window 270x480"),
+    ASSERT_EQ(RunQuillfen("screenshot --data-dir \"" + (dir / "data").string() + "\" --out \"" +
+                          out.string() + "\" --seconds 1.5 --window 270x480"),
               0);
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(out.string().c_str(), &w, &h, &channels, 3);
