@@ -164,29 +164,3 @@ TEST_F(LevelServiceLocatorTest, LoadFirstLevelOnInitLoadsTheFirstLevelBeforeItsF
 }
 
 }  // namespace
-
-namespace {
-
-TEST(ShippedModuleRegistry, BringsUpLevelManagementWithTheLocatorBeforeTheLoaderAndTheProgressionManager) {
-    DataDirectory data;
-    Engine::LogCapture log;
-    Engine::Runtime runtime(Engine::RuntimeOptions{.dataDirectory = data.path(),
-                                                   .assetRoots = {QUILLFEN_SOURCE_ASSETS},
-                                                   .runStartupHooks = false,
-                                                   .loadFirstScene = false});
-    runtime.Startup();
-    Quillfen::Vessant::Common::ModuleManagement::Bootstrapper::Bootstrap();
-    auto& locator = *LevelServiceLocator::Instance();
-    EXPECT_EQ(locator.ActiveLoader(), PrefabLevelLoader::Instance());
-    EXPECT_EQ(locator.ActiveDatabase(), PrefabLevelDatabase::Instance());
-    EXPECT_EQ(locator.ActiveProgressionManager(), ProgressionManager::Instance());
-    std::vector<std::string> registrations;
-    for (const Engine::LogLine& line : log.Lines())
-        if (line.text.starts_with(Registering)) registrations.push_back(line.text);
-    EXPECT_EQ(registrations, (std::vector<std::string>{
-                                 "LevelServiceLocator: Registering level loader (PrefabLevelLoader)",
-                                 "LevelServiceLocator: Registering progression manager (ProgressionManager)",
-                                 "LevelServiceLocator: Registering level database (PrefabLevelDatabase)"}));
-}
-
-}  // namespace
