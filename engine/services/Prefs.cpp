@@ -19,6 +19,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/services/Log.h"
+#include "engine/services/SqliteFile.h"
 
 namespace Engine {
 
@@ -42,7 +43,6 @@ constexpr ColumnShape Columns[] = {{"key", "TEXT", 1}, {"type", "INTEGER", 0}, {
 
 // Files SQLite keeps beside a database. A hot rollback journal left next to a fresh file would be played
 // back into it, so the side files always travel with the database they belong to.
-constexpr const char* SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
 
 enum class OpenStatus { Ok, Corrupt, Unusable };
 
@@ -135,58 +135,6 @@ OpenOutcome Prepare(sqlite3* db, bool onDisk) {
     return {OpenStatus::Ok, ""};
 }
 
-// True for a non-empty file that does not start with SQLite's magic header. Such a file is refused before
-// SQLite opens it, because opening would already discard its side files (SQLite drops a journal it cannot
-// match and deletes the WAL when the connection closes), which belong with the copy moved aside.
-bool HasForeignHeader(const fs::path& file) {
-    static constexpr char Magic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;  // missing (a new store) or unreadable (SQLite reports it)
-    char header[sizeof Magic] = {};
-    in.read(header, sizeof header);
-    return in.gcount() > 0 && !std::equal(header, header + sizeof header, Magic);
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-    fs::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
-bool Exists(const fs::path& file) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(file, ec));
-}
-
-// Renames `file` (and its side files) to <file>.corrupt-<YYYYMMDD-HHMMSS>[-n]; the new name, or nullopt.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
-    const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
-    const fs::path base = WithSuffix(file, ".corrupt-" + stamp);
-    fs::path target = base;
-    auto taken = [](const fs::path& candidate) {
-        if (Exists(candidate)) return true;
-        for (const char* suffix : SideFileSuffixes)
-            if (Exists(WithSuffix(candidate, suffix))) return true;
-        return false;
-    };
-    for (int n = 1; taken(target); ++n) target = WithSuffix(base, fmt::format("-{}", n));
-
-    std::error_code ec;
-    fs::rename(file, target, ec);
-    if (ec) {
-        error = ec.message();
-        return std::nullopt;
-    }
-    for (const char* suffix : SideFileSuffixes) {
-        const fs::path side = WithSuffix(file, suffix);
-        if (!Exists(side)) continue;
-        fs::rename(side, WithSuffix(target, suffix), ec);
-        if (ec && !fs::remove(side, ec))
-            Log::Error("Prefs: could not move or remove {} ({})", side.string(), ec.message());
-    }
-    return target;
-}
-
 }  // namespace
 
 struct PrefsStore::Impl {
@@ -255,12 +203,12 @@ struct PrefsStore::Impl {
                 directory.string(), ec ? ec.message() : "not a directory");
             return ConnectInMemory();
         }
-        OpenOutcome outcome = HasForeignHeader(file)
+        OpenOutcome outcome = SqliteFile::HasForeignHeader(file)
                                   ? OpenOutcome{OpenStatus::Corrupt, "file is not a database"}
                                   : Connect(file.string(), true);
         if (outcome.status == OpenStatus::Corrupt) {
             std::string error;
-            if (std::optional<fs::path> moved = MoveAside(file, error)) {
+            if (std::optional<fs::path> moved = SqliteFile::MoveAside(file, error)) {
                 Log::Error(
                     "Prefs: {} is not a valid preferences store ({}); moved it to {} and started an empty "
                     "store",

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "engine/services/Log.h"
+#include "engine/services/SqliteFile.h"
 
 namespace Quillfen::SDK::Services {
 
@@ -31,7 +32,6 @@ constexpr const char* InsertEvent =
 constexpr const char* SelectEvents = "SELECT id, status, progression FROM progression_outbox ORDER BY id";
 
 // SQLite keeps a rollback journal beside the database; it belongs to the file and moves with it.
-constexpr const char* JournalSuffix = "-journal";
 
 enum class OpenStatus { Ok, Damaged, Unusable };
 
@@ -45,27 +45,6 @@ Outcome Failure(sqlite3* db, int rc) {
     const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     return {damaged ? OpenStatus::Damaged : OpenStatus::Unusable,
             db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
-}
-
-// True for a non-empty file that does not start with SQLite's header: not ours to open as a database.
-bool HasForeignHeader(const fs::path& file) {
-    static constexpr char Magic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    char header[sizeof Magic] = {};
-    in.read(header, sizeof header);
-    return in.gcount() > 0 && !std::equal(header, header + sizeof header, Magic);
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-    fs::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
-bool Exists(const fs::path& file) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(file, ec));
 }
 
 }  // namespace
@@ -117,26 +96,6 @@ struct AnalyticsOutbox::Impl {
         return {};
     }
 
-    // Renames the file and its journal to <file>.corrupt-<unix time>[-n]; the new name, or empty.
-    fs::path MoveAside(std::string& error) const {
-        const fs::path base = WithSuffix(file, fmt::format(".corrupt-{}", std::time(nullptr)));
-        fs::path target = base;
-        for (int n = 1; Exists(target) || Exists(WithSuffix(target, JournalSuffix)); ++n)
-            target = WithSuffix(base, fmt::format("-{}", n));
-        std::error_code ec;
-        fs::rename(file, target, ec);
-        if (ec) {
-            error = ec.message();
-            return {};
-        }
-        const fs::path journal = WithSuffix(file, JournalSuffix);
-        if (Exists(journal)) {
-            fs::rename(journal, WithSuffix(target, JournalSuffix), ec);
-            if (ec) fs::remove(journal, ec);
-        }
-        return target;
-    }
-
     void OpenInMemory() {
         Close();
         persistent = false;
@@ -156,17 +115,17 @@ AnalyticsOutbox::AnalyticsOutbox(const fs::path& file) : _impl(std::make_unique<
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    Outcome outcome = HasForeignHeader(file) ? Outcome{OpenStatus::Damaged, "not a SQLite database"}
+    Outcome outcome = Engine::SqliteFile::HasForeignHeader(file) ? Outcome{OpenStatus::Damaged, "not a SQLite database"}
                                              : impl.Open(file.string(), true);
     if (outcome.status == OpenStatus::Damaged) {
         impl.Close();
         std::string error;
-        const fs::path moved = impl.MoveAside(error);
-        if (moved.empty()) {
+        const std::optional<fs::path> moved = Engine::SqliteFile::MoveAside(file, error);
+        if (!moved) {
             outcome = {OpenStatus::Unusable, outcome.reason + "; moving it aside failed: " + error};
         } else {
             Engine::Log::Error("AnalyticsOutbox: {0} was damaged ({1}); moved aside to {2}, starting empty.",
-                               file.string(), outcome.reason, moved.filename().string());
+                               file.string(), outcome.reason, moved->filename().string());
             outcome = impl.Open(file.string(), true);
         }
     }
@@ -238,11 +197,11 @@ bool AnalyticsOutbox::IsPersistent() const {
 
 std::optional<std::vector<AnalyticsOutbox::Entry>> AnalyticsOutbox::ReadFile(const fs::path& file,
                                                                              std::string& error) {
-    if (!Exists(file)) {
+    if (!Engine::SqliteFile::Exists(file)) {
         error = "there is no outbox file";
         return std::nullopt;
     }
-    if (HasForeignHeader(file)) {
+    if (Engine::SqliteFile::HasForeignHeader(file)) {
         error = "the file is not a SQLite database";
         return std::nullopt;
     }

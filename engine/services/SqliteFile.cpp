@@ -1,0 +1,69 @@
+#include "engine/services/SqliteFile.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include "engine/services/Log.h"
+
+namespace Engine::SqliteFile {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+}  // namespace
+
+bool HasForeignHeader(const fs::path& file) {
+    static constexpr char Magic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;  // missing (a new store) or unreadable (SQLite reports it)
+    char header[sizeof Magic] = {};
+    in.read(header, sizeof header);
+    return in.gcount() > 0 && !std::equal(header, header + sizeof header, Magic);
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(file, ec));
+}
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
+    const fs::path base = WithSuffix(file, ".corrupt-" + stamp);
+    fs::path target = base;
+    auto taken = [](const fs::path& candidate) {
+        if (Exists(candidate)) return true;
+        for (const char* suffix : SideFileSuffixes)
+            if (Exists(WithSuffix(candidate, suffix))) return true;
+        return false;
+    };
+    for (int n = 1; taken(target); ++n) target = WithSuffix(base, fmt::format("-{}", n));
+
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : SideFileSuffixes) {
+        const fs::path side = WithSuffix(file, suffix);
+        if (!Exists(side)) continue;
+        fs::rename(side, WithSuffix(target, suffix), ec);
+        if (ec && !fs::remove(side, ec))
+            Log::Error("SQLite: could not move or remove {} ({})", side.string(), ec.message());
+    }
+    return target;
+}
+
+}  // namespace Engine::SqliteFile
