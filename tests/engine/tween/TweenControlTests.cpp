@@ -18,24 +18,7 @@ using Engine::Tweens;
 using Engine::Vector3;
 using Testing::Near;
 
-struct TweenControl : ::testing::Test {
-    Testing::TweenRuntime headless;
-    Engine::Runtime& rt = headless.runtime;
-    Engine::GameObject& object = Engine::GameObject::Create("cube");
-    Engine::Transform& transform = object.transform();
-    std::vector<std::string> events;
-
-    float X() const { return transform.position().x; }
-    // A linear move of x from 0 to 8 over one second, recording its callbacks.
-    TweenRef MoveX8() {
-        return Tweens::MoveX(transform, 8, 1)
-            .SetEase(Ease::Linear)
-            .OnStart([this] { events.push_back("start"); })
-            .OnStepComplete([this] { events.push_back("step"); })
-            .OnComplete([this] { events.push_back("complete"); })
-            .OnKill([this] { events.push_back("kill"); });
-    }
-};
+using TweenControl = Testing::CubeMoveTest;
 
 TEST_F(TweenControl, StartValuesAreTakenWhenTheDelayEnds) {
     auto tween = MoveX8().SetDelay(0.5f);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
@@ -25,6 +29,25 @@ struct TweenRuntime {
         runtime.Startup();
     }
     Engine::Runtime runtime;
+};
+
+// A cube at the origin and a linear move of its x from 0 to 8 over one second that records its callbacks.
+struct CubeMoveTest : ::testing::Test {
+    TweenRuntime headless;
+    Engine::Runtime& rt = headless.runtime;
+    Engine::GameObject& object = Engine::GameObject::Create("cube");
+    Engine::Transform& transform = object.transform();
+    std::vector<std::string> events;
+
+    float X() const { return transform.position().x; }
+    Engine::TweenRef MoveX8() {
+        return Engine::Tweens::MoveX(transform, 8, 1)
+            .SetEase(Engine::Ease::Linear)
+            .OnStart([this] { events.push_back("start"); })
+            .OnStepComplete([this] { events.push_back("step"); })
+            .OnComplete([this] { events.push_back("complete"); })
+            .OnKill([this] { events.push_back("kill"); });
+    }
 };
 
 inline ::testing::AssertionResult Near(const Engine::Vector3& actual, const Engine::Vector3& expected,

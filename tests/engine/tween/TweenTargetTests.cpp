@@ -17,24 +17,7 @@ using Engine::Tweens;
 using Engine::Vector3;
 using Testing::Near;
 
-struct TweenTargets : ::testing::Test {
-    Testing::TweenRuntime headless;
-    Engine::Runtime& rt = headless.runtime;
-    Engine::GameObject& object = Engine::GameObject::Create("cube");
-    Engine::Transform& transform = object.transform();
-    std::vector<std::string> events;
-
-    float X() const { return transform.position().x; }
-    // A linear move of x from 0 to 8 over one second, recording its callbacks.
-    TweenRef MoveX8() {
-        return Tweens::MoveX(transform, 8, 1)
-            .SetEase(Ease::Linear)
-            .OnStart([this] { events.push_back("start"); })
-            .OnStepComplete([this] { events.push_back("step"); })
-            .OnComplete([this] { events.push_back("complete"); })
-            .OnKill([this] { events.push_back("kill"); });
-    }
-};
+using TweenTargets = Testing::CubeMoveTest;
 
 TEST_F(TweenTargets, TargetOperationsReachTheTweensOfTheirTarget) {
     auto& other = Engine::GameObject::Create("other");
