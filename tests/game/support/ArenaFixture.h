@@ -29,13 +29,14 @@
 #include "game/enemies/EnemyManager.h"
 #include "game/movement/EnemyMovement.h"
 #include "game/stack/PlayerStack.h"
+#include "game/support/JoystickSteering.h"
 
 namespace QuillfenTests {
 
-class ArenaTest : public ::testing::Test {
+class ArenaTest : public ::testing::Test, protected JoystickSteering<ArenaTest> {
 protected:
+    friend class JoystickSteering<ArenaTest>;
     static constexpr float kStep = 0.02f;  // one frame, one physics step
-    static constexpr Engine::Vector2 kPress{540, 600};
 
     static Engine::RuntimeOptions Options() {
         Engine::RuntimeOptions options;
@@ -103,54 +104,6 @@ protected:
     // Stops the manager's free log drops, which would change carried counts under a test.
     void StopLogDrops() { manager->StopAllRoutines(); }
 
-    void Frames(int count) { runtime.RunFrames(count); }
-    void RunSeconds(double seconds) { runtime.RunFor(seconds); }
-    bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
-        return runtime.RunUntil(condition, maxSeconds);
-    }
-    static double Now() { return Engine::Time::timeAsDouble(); }
-
-    void Hold(Engine::Vector2 value) {
-        Engine::InputScript script;
-        script.At(1).PointerDown(0, kPress).At(2).PointerMove(0, kPress + value * joystick->Radius());
-        Engine::Input::Play(script);
-        runtime.RunFrames(2);
-        _held = true;
-    }
-    void MoveFinger(Engine::Vector2 value) {
-        Engine::InputScript script;
-        script.At(1).PointerMove(0, kPress + value * joystick->Radius());
-        Engine::Input::Play(script);
-        runtime.RunFrames(1);
-    }
-    void Release() {
-        if (!_held) return;
-        Engine::InputScript script;
-        script.At(1).PointerUp(0, kPress);
-        Engine::Input::Play(script);
-        runtime.RunFrames(1);
-        _held = false;
-    }
-    // Steers the player toward `target` on the ground plane until within `stopDistance` or `until`
-    // says so, re-aiming every frame, then lets go.
-    bool WalkTo(Engine::Vector3 target, float stopDistance = 0.3f, double maxSeconds = 10,
-                const std::function<bool()>& until = {}) {
-        const double deadline = Now() + maxSeconds;
-        auto offset = [&] {
-            Engine::Vector3 d = target - player->transform().position();
-            return Engine::Vector2(d.x, d.z);
-        };
-        auto done = [&] { return glm::length(offset()) <= stopDistance || (until && until()); };
-        if (!done()) {
-            Hold(glm::normalize(offset()));
-            while (!done() && Now() < deadline) {
-                const float length = glm::length(offset());
-                MoveFinger(glm::normalize(offset()) * std::min(1.f, std::max(0.3f, length / 1.5f)));
-            }
-        }
-        Release();
-        return done();
-    }
     // Drops `count` free logs at a rival's feet, one a frame, and lets the pickups finish.
     void GiveLogs(Quillfen::Game::Character& character, int count) {
         for (int i = 0; i < count; ++i) {
@@ -165,9 +118,6 @@ protected:
         return static_cast<int>(
             character.GetComponentInChildren<Quillfen::Game::PlayerStack>()->StackList.size());
     }
-    static float Distance2D(const Engine::Vector3& a, const Engine::Vector3& b) {
-        return glm::length(Engine::Vector2(a.x - b.x, a.z - b.z));
-    }
 
     Engine::LogCapture log;
     Engine::Runtime runtime{Options()};
@@ -177,9 +127,6 @@ protected:
     Quillfen::Game::EnemyCharacter* rival = nullptr;
     Quillfen::Game::EnemyManager* manager = nullptr;
     Engine::Joystick* joystick = nullptr;
-
-private:
-    bool _held = false;
 };
 
 }  // namespace QuillfenTests

@@ -27,14 +27,15 @@
 #include "game/characters/EnemyCharacter.h"
 #include "game/characters/PlayerCharacter.h"
 #include "game/enemies/EnemyManager.h"
+#include "game/support/JoystickSteering.h"
 #include "game/trees/Tree.h"
 
 namespace QuillfenTests {
 
-class PlayLevelTest : public ::testing::Test {
+class PlayLevelTest : public ::testing::Test, protected JoystickSteering<PlayLevelTest> {
 protected:
+    friend class JoystickSteering<PlayLevelTest>;
     static constexpr float kStep = 0.02f;  // one frame, one physics step
-    static constexpr Engine::Vector2 kPress{540, 600};
 
     static Engine::RuntimeOptions Options() {
         Engine::RuntimeOptions options;
@@ -87,58 +88,6 @@ protected:
         return found->gameObject();
     }
 
-    void Frames(int count) { runtime.RunFrames(count); }
-    void RunSeconds(double seconds) { runtime.RunFor(seconds); }
-    bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
-        return runtime.RunUntil(condition, maxSeconds);
-    }
-    static double Now() { return Engine::Time::timeAsDouble(); }
-
-    // ---- The joystick, as a finger would work it ----
-    // The finger goes down on the joystick area; one frame later it holds the stick deflected by
-    // `value` (each axis in -1..1).
-    void Hold(Engine::Vector2 value) {
-        Engine::InputScript script;
-        script.At(1).PointerDown(0, kPress).At(2).PointerMove(0, kPress + value * joystick->Radius());
-        Engine::Input::Play(script);
-        runtime.RunFrames(2);
-        _held = true;
-    }
-    void MoveFinger(Engine::Vector2 value) {
-        Engine::InputScript script;
-        script.At(1).PointerMove(0, kPress + value * joystick->Radius());
-        Engine::Input::Play(script);
-        runtime.RunFrames(1);
-    }
-    void Release() {
-        if (!_held) return;
-        Engine::InputScript script;
-        script.At(1).PointerUp(0, kPress);
-        Engine::Input::Play(script);
-        runtime.RunFrames(1);
-        _held = false;
-    }
-    // Steers the player toward `target` on the ground plane until it is within `stopDistance` (or `until`
-    // holds), re-aiming the stick every frame, then lets go. False when it did not get there in time.
-    bool WalkTo(Engine::Vector3 target, float stopDistance = 0.3f, double maxSeconds = 10,
-                const std::function<bool()>& until = {}) {
-        const double deadline = Now() + maxSeconds;
-        auto offset = [&] {
-            Engine::Vector3 d = target - player->transform().position();
-            return Engine::Vector2(d.x, d.z);
-        };
-        auto done = [&] { return glm::length(offset()) <= stopDistance || (until && until()); };
-        if (!done()) {
-            Hold(glm::normalize(offset()));
-            while (!done() && Now() < deadline) {
-                // Slow down on the last stretch so that the stop is not overshot.
-                const float length = glm::length(offset());
-                MoveFinger(glm::normalize(offset()) * std::min(1.f, std::max(0.3f, length / 1.5f)));
-            }
-        }
-        Release();
-        return done();
-    }
     // Walks the player up to stand `distance` away from `point`, on the side it comes from.
     bool WalkNextTo(Engine::Vector3 point, float distance) {
         Engine::Vector3 from = player->transform().position() - point;
@@ -147,9 +96,6 @@ protected:
         return WalkTo({stand.x, player->transform().position().y, stand.z}, 0.15f);
     }
 
-    static float Distance2D(const Engine::Vector3& a, const Engine::Vector3& b) {
-        return glm::length(Engine::Vector2(a.x - b.x, a.z - b.z));
-    }
     static bool InRange(const Quillfen::Game::DamageDealer& dealer,
                         const Quillfen::Game::Damageable& target) {
         for (const auto& entry : dealer.DamageablesInRange)
@@ -168,9 +114,6 @@ protected:
     Quillfen::Game::EnemyCharacter* rival = nullptr;
     Quillfen::Game::EnemyManager* manager = nullptr;
     Engine::Joystick* joystick = nullptr;
-
-private:
-    bool _held = false;
 };
 
 }  // namespace QuillfenTests
