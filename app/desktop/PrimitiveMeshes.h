@@ -15,6 +15,13 @@ struct MeshData {
     std::vector<unsigned> indices;  // triangles, counter-clockwise seen from outside
 };
 
+// One drawn copy of a primitive: its model matrix and colour, the layout of the per-instance buffer.
+struct Instance {
+    Engine::Matrix4 model;
+    Engine::Color color;
+};
+static_assert(sizeof(Instance) == sizeof(float) * 20, "the instance layout is a matrix and a colour");
+
 // The triangles of a primitive (empty for None).
 MeshData BuildPrimitive(Engine::PrimitiveMesh kind);
 

@@ -1,11 +1,17 @@
-// Collects visible mesh renderers into one bucket per primitive kind, then draws each bucket with the
-// primitive's vertex array bound once. Face normals come from screen-space derivatives (flat shading).
+// One walk over the loaded objects gathers renderers, bare ground colliders, animators, the light and the
+// level-end state; instances are bucketed per primitive kind and each bucket is one instanced draw, first
+// into the light's shadow map, then lit on screen. Face normals come from screen-space derivatives.
 #include "app/desktop/SceneRenderer.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
+#include "app/desktop/GroundBoxes.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -13,7 +19,10 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerNames.h"
 #include "engine/scene/Transform.h"
+#include "game/characters/PlayerCharacter.h"
+#include "game/flow/LevelEndState.h"
 
 namespace App::Desktop {
 namespace {
@@ -33,51 +42,113 @@ void main() {
 }
 )";
 
-constexpr const char* FragmentSource = R"(#version 330 core
+constexpr const char* FragmentBody = R"(
 in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform mat4 uLightViewProjection;
 out vec4 fragColor;
 void main() {
     // The world is left-handed (+Z forward): screen-right by screen-up points away from the viewer.
     vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
     float diffuse = max(dot(n, -uLightDirection), 0.0);
+    // Looked up a little off the surface along its normal, so that lit faces do not shadow themselves.
+    if (diffuse > 0.0) diffuse *= ShadowLight(uLightViewProjection * vec4(vWorld + n * 0.05, 1.0));
     vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
     fragColor = vec4(lit, vColor.a);
 }
 )";
 
+std::string FragmentSource() {
+    return std::string("#version 330 core\n") + ShadowMap::SamplingGlsl + FragmentBody;
+}
+
+// Where the camera looks at the water, not further than `limit`: the water plane is centred there.
+Engine::Vector3 WaterFocus(const Engine::Camera& camera, float limit) {
+    const Engine::Vector3 from = camera.transform().position();
+    const Engine::Vector3 ahead = camera.transform().forward();
+    float t = limit * 0.5f;
+    if (ahead.y < -1e-3f) t = std::clamp((WaterSurface::Level - from.y) / ahead.y, 0.f, limit);
+    return from + ahead * t;
+}
+
 }  // namespace
 
-SceneRenderer::SceneRenderer() : _shader(VertexSource, FragmentSource) {}
+SceneRenderer::SceneRenderer(SceneRenderOptions options)
+    : _options(options), _shader(VertexSource, FragmentSource().c_str()) {}
+
+double SceneRenderer::EffectSeconds() const {
+    auto* runtime = Engine::Runtime::TryCurrent();
+    return runtime ? runtime->clock().unscaledTime : 0;
+}
 
 void SceneRenderer::Collect() {
     for (auto& b : _opaque) b.clear();
     for (auto& b : _transparent) b.clear();
+    for (auto& b : _casters) b.clear();
+    _animators.clear();
+    _facts = {};
     auto* runtime = Engine::Runtime::TryCurrent();
     if (!runtime) return;
-    auto add = [&](const Engine::Renderer& renderer, Engine::PrimitiveMesh mesh) {
+
+    _renderers.clear();
+    const int ground = Engine::LayerNames::NameToLayer("Ground");
+    runtime->ForEachLoadedObject([&](Engine::GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        if (auto* renderer = object.GetComponent<Engine::MeshRenderer>(); renderer && renderer->isVisible())
+            if (const auto* filter = object.GetComponent<Engine::MeshFilter>())
+                _renderers.push_back({renderer, filter->mesh});
+        if (auto* skin = object.GetComponent<Engine::SkinnedMeshRenderer>(); skin && skin->isVisible())
+            _renderers.push_back({skin, skin->sharedMesh});
+        if (object.layer() == ground)
+            if (const auto* box = object.GetComponent<Engine::BoxCollider>())
+                if (auto model = GroundBoxModel(*box, ground)) {
+                    _opaque[static_cast<size_t>(Engine::PrimitiveMesh::Cube)].push_back(
+                        {*model, GroundBoxColor});
+                    _casters[static_cast<size_t>(Engine::PrimitiveMesh::Cube)].push_back(
+                        {*model, GroundBoxColor});
+                }
+        if (auto* animator = object.GetComponent<Engine::Animator>()) _animators.push_back(animator);
+        if (!_facts.light)
+            if (const auto* light = object.GetComponent<Engine::Light>();
+                light && light->enabled() && light->type == Engine::LightType::Directional)
+                _facts.light = light;
+        if (const auto* state = object.GetComponent<Quillfen::Game::LevelEndState>();
+            state && state->enabled())
+            _facts.ending = true;
+        if (!_facts.hasPlayer && object.GetComponent<Quillfen::Game::PlayerCharacter>()) {
+            _facts.player = object.transform().position();
+            _facts.hasPlayer = true;
+        }
+    });
+
+    _poses.Gather(_animators);
+    for (const auto& [renderer, mesh] : _renderers) {
         const auto kind = static_cast<size_t>(mesh);
-        if (mesh == Engine::PrimitiveMesh::None || kind >= PrimitiveMeshes::KindCount) return;
-        const Engine::Material* material = renderer.renderMaterial();
+        if (mesh == Engine::PrimitiveMesh::None || kind >= PrimitiveMeshes::KindCount) continue;
+        const Engine::Material* material = renderer->renderMaterial();
         const Engine::Color color = material ? material->color() : Engine::Color(1, 1, 1, 1);
-        Item item{renderer.gameObject().transform().localToWorldMatrix(), color};
-        (color.a < 0.999f ? _transparent : _opaque)[kind].push_back(item);
-    };
-    for (auto* renderer : runtime->FindObjectsOfType<Engine::MeshRenderer>()) {
-        if (!renderer->isVisible()) continue;
-        if (const auto* filter = renderer->GetComponent<Engine::MeshFilter>()) add(*renderer, filter->mesh);
+        const Engine::GameObject& object = renderer->gameObject();
+        Instance item{object.transform().localToWorldMatrix(), color};
+        if (const Engine::Matrix4* pose = _poses.For(object)) item.model = *pose * item.model;
+        const bool transparent = color.a < 0.999f;
+        (transparent ? _transparent : _opaque)[kind].push_back(item);
+        if (renderer->castShadows && !transparent) _casters[kind].push_back(item);
     }
-    // Characters: the shape of their skinned renderer, posed by the renderer's object.
-    for (auto* renderer : runtime->FindObjectsOfType<Engine::SkinnedMeshRenderer>())
-        if (renderer->isVisible()) add(*renderer, renderer->sharedMesh);
 }
 
-void SceneRenderer::DrawBuckets(bool transparent) {
-    static_assert(sizeof(Item) == sizeof(float) * 20, "the instance layout is a matrix and a colour");
-    auto& buckets = transparent ? _transparent : _opaque;
+void SceneRenderer::Track() {
+    auto* runtime = Engine::Runtime::TryCurrent();
+    if (!runtime) return;
+    const auto* state = runtime->FindObjectOfType<Quillfen::Game::LevelEndState>();
+    const auto* player = runtime->FindObjectOfType<Quillfen::Game::PlayerCharacter>();
+    const Engine::Vector3 origin = player ? player->transform().position() : Engine::Vector3(0);
+    _confetti.Track(EffectSeconds(), state && state->enabled(), origin + Engine::Vector3(0, 1, 0));
+}
+
+void SceneRenderer::DrawBuckets(std::vector<Instance> (&buckets)[PrimitiveMeshes::KindCount]) {
     for (size_t k = 1; k < PrimitiveMeshes::KindCount; ++k) {
         const auto& items = buckets[k];
         if (items.empty()) continue;
@@ -85,51 +156,85 @@ void SceneRenderer::DrawBuckets(bool transparent) {
         const int count = _meshes.Bind(kind);
         // One instanced draw per kind: the instance buffer holds each object's matrix and colour.
         glBindBuffer(GL_ARRAY_BUFFER, _meshes.InstanceBuffer(kind));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Item)), items.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data(),
                      GL_STREAM_DRAW);
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(items.size()));
-        _drawn += static_cast<int>(items.size());
     }
 }
 
 void SceneRenderer::Render(int width, int height) {
     _drawn = 0;
-    glViewport(0, 0, width, height);
     Engine::Camera* camera = Engine::Camera::main();
     const Engine::Color sky = camera ? camera->backgroundColor : Engine::Color(0.192f, 0.302f, 0.475f, 1);
-    glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera) return;
+    if (!camera) {
+        glViewport(0, 0, width, height);
+        glClearColor(sky.r, sky.g, sky.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
 
     Collect();
+    const double seconds = EffectSeconds();
+    const Engine::Vector3 origin = _facts.hasPlayer ? _facts.player : WaterFocus(*camera, 20);
+    _confetti.Track(seconds, _facts.ending, origin + Engine::Vector3(0, 1, 0));
+    _confetti.burst().Append(seconds, _opaque[static_cast<size_t>(Engine::PrimitiveMesh::Quad)]);
+    for (const auto& bucket : _opaque) _drawn += static_cast<int>(bucket.size());
+    for (const auto& bucket : _transparent) _drawn += static_cast<int>(bucket.size());
+
     Engine::Vector3 lightDirection = glm::normalize(Engine::Vector3(-0.3f, -1.0f, 0.4f));
     Engine::Vector3 lightColor(0.8f, 0.8f, 0.8f);
-    for (auto* light : Engine::FindObjectsOfType<Engine::Light>()) {
-        if (!light->enabled() || light->type != Engine::LightType::Directional) continue;
+    if (const auto* light = _facts.light) {
         lightDirection = light->transform().forward();
         lightColor = Engine::Vector3(light->color.r, light->color.g, light->color.b) * light->intensity;
-        break;
     }
     const Engine::Vector3 ambient = Engine::Vector3(0.35f) + 0.25f * Engine::Vector3(sky.r, sky.g, sky.b);
+    const Engine::Matrix4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    // Without shadows the light's matrix sends every point outside the map, where everything is lit.
+    Engine::Matrix4 lightViewProjection = glm::translate(Engine::Matrix4(1), Engine::Vector3(4)) *
+                                          glm::scale(Engine::Matrix4(1), Engine::Vector3(0));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (_options.shadows) {
+        lightViewProjection = FitLightToView(glm::inverse(viewProjection), lightDirection);
+        _shadowMap.Begin(lightViewProjection);
+        DrawBuckets(_casters);
+        _shadowMap.End(width, height);
+    } else {
+        glViewport(0, 0, width, height);
+    }
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _shadowMap.BindTexture(1);
+
     _shader.Use();
-    const Engine::Matrix4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
     glUniformMatrix4fv(_shader.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(_shader.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection));
     glUniform3fv(_shader.Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
     glUniform3fv(_shader.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
     glUniform3fv(_shader.Uniform("uAmbient"), 1, glm::value_ptr(ambient));
-    DrawBuckets(false);
+    glUniform1i(_shader.Uniform("uShadowMap"), 1);
+    const float texel = 1.f / static_cast<float>(ShadowMap::Size);
+    glUniform1f(_shader.Uniform("uShadowTexel"), texel);
+    DrawBuckets(_opaque);
+    if (_options.water)
+        _water.Draw(WaterFocus(*camera, 40), static_cast<float>(seconds),
+                    {viewProjection, lightViewProjection, lightDirection, lightColor, ambient, texel});
+    _shader.Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBuckets(true);
+    DrawBuckets(_transparent);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace App::Desktop

@@ -1,37 +1,75 @@
-// Draws the scene's mesh renderers through the main camera: flat-shaded primitives in their material's
-// base colour under the first directional light, over the camera's background (sky) colour.
+// Draws the scene through the main camera: flat-shaded primitives in their material's base colour under
+// the first directional light with its shadows, the moving water, ground boxes for bare island colliders,
+// draw-time character motion from the animators, and confetti at the level end, over the sky colour.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "app/desktop/Confetti.h"
 #include "app/desktop/PrimitiveMeshes.h"
+#include "app/desktop/ProceduralMotion.h"
 #include "app/desktop/ShaderProgram.h"
+#include "app/desktop/ShadowMap.h"
+#include "app/desktop/WaterSurface.h"
 #include "engine/core/Math.h"
+
+namespace Engine {
+class Animator;
+class Light;
+class Renderer;
+}  // namespace Engine
 
 namespace App::Desktop {
 
+struct SceneRenderOptions {
+    bool water = true;
+    bool shadows = true;
+};
+
 class SceneRenderer {
 public:
-    SceneRenderer();  // needs a current GL context
+    explicit SceneRenderer(SceneRenderOptions options = {});  // needs a current GL context
 
     // Clears the viewport of width x height pixels and draws the scene. Only reads the runtime's data.
     void Render(int width, int height);
-    // Objects drawn by the last Render.
+    // Follows the game's moments that start draw-time effects (the level-end confetti) without drawing;
+    // Render does it too. For runs that draw only some of their frames.
+    void Track();
+    // Objects drawn by the last Render (primitives, ground boxes and confetti pieces).
     int drawnCount() const { return _drawn; }
+    const ConfettiBurst& confetti() const { return _confetti.burst(); }
 
 private:
-    struct Item {
-        Engine::Matrix4 model;
-        Engine::Color color;
-    };
     void Collect();
-    void DrawBuckets(bool transparent);
+    void DrawBuckets(std::vector<Instance> (&buckets)[PrimitiveMeshes::KindCount]);
+    double EffectSeconds() const;
 
+    struct Drawn {
+        Engine::Renderer* renderer;
+        Engine::PrimitiveMesh mesh;
+    };
+    // What the walk over the objects found besides renderers.
+    struct Facts {
+        bool ending = false;  // the game's level-end state is on
+        bool hasPlayer = false;
+        Engine::Vector3 player{0, 0, 0};
+        const Engine::Light* light = nullptr;
+    };
+
+    SceneRenderOptions _options;
     ShaderProgram _shader;
     PrimitiveMeshes _meshes;
-    std::vector<Item> _opaque[PrimitiveMeshes::KindCount];
-    std::vector<Item> _transparent[PrimitiveMeshes::KindCount];
+    ShadowMap _shadowMap;
+    WaterSurface _water;
+    MotionPoses _poses;
+    LevelEndConfetti _confetti;
+    std::vector<Instance> _opaque[PrimitiveMeshes::KindCount];
+    std::vector<Instance> _transparent[PrimitiveMeshes::KindCount];
+    std::vector<Instance> _casters[PrimitiveMeshes::KindCount];
+    std::vector<Engine::Animator*> _animators;
+    std::vector<Drawn> _renderers;
+    Facts _facts;
     int _drawn = 0;
 };
 

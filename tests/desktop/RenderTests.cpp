@@ -76,7 +76,7 @@ protected:
     }
     App::Desktop::Rgba8Image Draw() {
         runtime->RunFrames(1);
-        App::Desktop::SceneRenderer scene;
+        App::Desktop::SceneRenderer scene(sceneOptions);
         App::Desktop::UiRenderer ui;
         scene.Render(W, H);
         ui.Render(W, H);
@@ -86,6 +86,9 @@ protected:
     std::unique_ptr<App::Desktop::Window> window;
     std::unique_ptr<Engine::Runtime> runtime;
     Engine::Camera* camera = nullptr;
+    // The water would fill the lower half of this level camera's view; tests of other things keep the
+    // plain sky behind their objects.
+    App::Desktop::SceneRenderOptions sceneOptions{.water = false, .shadows = true};
 };
 
 TEST_F(DesktopRender, LitCubeInItsMaterialColourOverTheSky) {
