@@ -14,26 +14,6 @@
 #include "app/SimCommand.h"
 #include "app/desktop/DesktopGame.h"
 #include "app/desktop/ScreenshotCommand.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/services/Log.h"
-
-namespace {
-
-// Until the desktop window exists, `play` runs start-up headless for a few seconds. A signal ends the
-// run early the way a closed window would: the runtime shuts down normally.
-int RunHeadless(const std::filesystem::path& dataDir, const std::filesystem::path& assets, double seconds) {
-    Engine::RuntimeOptions options;
-    options.dataDirectory = dataDir;
-    options.assetRoots = {assets};
-    Engine::Runtime runtime(options);
-    runtime.Startup();
-    runtime.RunUntil([] { return App::ShutdownRequested(); }, seconds);
-    Engine::Log::Info("Ran {} frames headless", runtime.clock().frameCount);
-    runtime.Shutdown();
-    return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Quillfen: race your rivals over the islands"};
@@ -44,9 +24,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder for saves, preferences and logs");
     app.add_option("--assets", assets, "Folder of the authored data (default: the shipped assets)");
 
-    auto* play = app.add_subcommand("play", "Start the game");
-    double seconds = 3.0;
-    play->add_option("--seconds", seconds, "How long the headless start-up runs");
+    auto* play = app.add_subcommand("play", "Start the game (without a display: one level headless, as sim)");
     std::string windowSize = "540x960";
     bool fullscreen = false;
     play->add_option("--window", windowSize, "Window size, WxH");
@@ -71,8 +49,13 @@ int main(int argc, char** argv) {
         }
         if (screenshot.command->parsed()) return App::RunScreenshotCommand(screenshot, dir, assetRoot);
         if (play->parsed()) {
-            std::cout << "No display available: running start-up headless for " << seconds << " seconds.\n";
-            return RunHeadless(dir, assetRoot, seconds);
+            // The same run as `quillfen sim --levels 1`, so that a machine without a screen still plays.
+            std::cout << "No display available: playing one level headless with the autopilot instead "
+                         "(quillfen sim --levels 1).\n"
+                      << std::flush;
+            App::SimOptions oneLevel;
+            oneLevel.levels = 1;
+            return App::RunSim(oneLevel, dir, assetRoot, std::cout, std::cerr);
         }
         if (sim->parsed()) return App::RunSim(simOptions, dir, assetRoot, std::cout, std::cerr);
         if (levels.validate->parsed()) return App::RunLevelsValidate(dir, assetRoot, std::cout);

@@ -5,11 +5,15 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include "app/ShutdownSignal.h"
 #include "app/desktop/DesktopInput.h"
+#include "app/desktop/DevOverlay.h"
 #include "app/desktop/FrameCapture.h"
+#include "app/desktop/FrameTimings.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "engine/input/Screen.h"
@@ -31,6 +35,14 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
     return std::pair{w, h};
 }
 
+namespace {
+
+float MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
 int RunDesktop(const DesktopRunOptions& options) {
     auto window = Window::Open(options.window);
     if (!window) return 1;
@@ -38,7 +50,9 @@ int RunDesktop(const DesktopRunOptions& options) {
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataDirectory = options.dataDirectory;
     runtimeOptions.assetRoots = {options.assetRoot};
-    runtimeOptions.headless = false;
+    runtimeOptions.headless = options.frameLength.has_value();
+    if (options.frameLength) runtimeOptions.headlessFrameLength = *options.frameLength;
+    if (options.buildKind) runtimeOptions.buildKind = *options.buildKind;
     Engine::Runtime runtime(runtimeOptions);
 
     DesktopInput input;
@@ -53,21 +67,46 @@ int RunDesktop(const DesktopRunOptions& options) {
     {
         SceneRenderer scene;
         UiRenderer ui;
+        // After the runtime exists, so that the build kind is the runtime's.
+        std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(*window);
+        FrameTimings timings;
         runtime.Startup();
+        const char* reason = "the game quit";
+        auto frameStart = std::chrono::steady_clock::now();
         bool running = true;
         while (running) {
+            DesktopFrame frame{runtime, overlay.get(), window->drawableWidth(), window->drawableHeight()};
+            if (options.beforeFrame) options.beforeFrame(frame);
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
-                if (event.type == SDL_QUIT) running = false;
+                if (event.type == SDL_QUIT) {
+                    running = false;
+                    reason = "the window was closed";
+                }
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     syncSize();
+                if (overlay && overlay->Handle(event)) continue;
                 input.Feed(event);
             }
+            if (App::ShutdownRequested()) reason = "a signal asked to stop";
             if (!running || App::ShutdownRequested() || runtime.quitRequested()) break;
+
+            FrameSample sample;
+            auto mark = std::chrono::steady_clock::now();
             runtime.RunFrame();
+            sample.runtimeMs = MillisecondsSince(mark);
             const int w = window->drawableWidth(), h = window->drawableHeight();
+            mark = std::chrono::steady_clock::now();
             scene.Render(w, h);
+            sample.sceneMs = MillisecondsSince(mark);
+            mark = std::chrono::steady_clock::now();
             ui.Render(w, h);
+            sample.uiMs = MillisecondsSince(mark);
+            if (overlay) overlay->Draw(runtime, timings);
+
+            frame.width = w;
+            frame.height = h;
+            if (options.afterDraw) options.afterDraw(frame);
             const bool last = options.seconds && runtime.clock().realTime >= *options.seconds;
             if (last && options.screenshot) {
                 if (SavePng(CaptureFrame(w, h), *options.screenshot)) {
@@ -78,9 +117,17 @@ int RunDesktop(const DesktopRunOptions& options) {
                 }
             }
             window->Swap();
-            if (last) running = false;
+            const auto now = std::chrono::steady_clock::now();
+            sample.frameMs = std::chrono::duration<float, std::milli>(now - frameStart).count();
+            frameStart = now;
+            timings.Add(sample);
+            if (last) {
+                running = false;
+                reason = "its time was up";
+            }
         }
-        Engine::Log::Info("Ran {} frames in the window", runtime.clock().frameCount);
+        // Shutting down runs the quit hooks: the level in play is reported unfinished, the stores close.
+        Engine::Log::Info("Stopping after {} frames in the window: {}", runtime.clock().frameCount, reason);
         runtime.Shutdown();
     }
     return status;

@@ -3,12 +3,28 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/desktop/Window.h"
+#include "engine/runtime/Application.h"
+
+namespace Engine {
+class Runtime;
+}
 
 namespace App::Desktop {
+
+class DevOverlay;
+
+// What a frame hook sees: the runtime, the overlay (null in release builds) and the drawable size.
+struct DesktopFrame {
+    Engine::Runtime& runtime;
+    DevOverlay* overlay;
+    int width;
+    int height;
+};
 
 struct DesktopRunOptions {
     std::filesystem::path dataDirectory;
@@ -16,6 +32,14 @@ struct DesktopRunOptions {
     WindowOptions window;
     std::optional<double> seconds;                    // stop after this much real time
     std::optional<std::filesystem::path> screenshot;  // saved from the last frame before stopping
+    // The build kind the runtime reports (a test runs a release-kind game in a development build).
+    std::optional<Engine::BuildKind> buildKind;
+    // A fixed game-clock frame length instead of the measured one, for reproducible runs.
+    std::optional<double> frameLength;
+    // Called each frame before the window's events are read (to push SDL events or post input).
+    std::function<void(DesktopFrame&)> beforeFrame;
+    // Called each frame once the scene, the UI and the overlay are drawn, before the buffers swap.
+    std::function<void(DesktopFrame&)> afterDraw;
 };
 
 // Parses "WxH" (e.g. "1280x720"); nullopt when malformed or not positive.
