@@ -1,0 +1,116 @@
+// `quillfen sim` killed with SIGKILL at random moments on one data directory: the preferences database
+// still opens, keeps the last level the run had reached, and the next run continues after it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+
+#include "app/ProgramRun.h"
+#include "engine/services/Log.h"
+#include "engine/services/Prefs.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr const char* kVirtualIndexKey = "Quillfen.Vessant.Common__LastSuccessfulVirtualLevelIndex";
+
+// The virtual index of a won level's result line, or nothing for any other line.
+std::optional<int> WonVirtualIndex(const std::string& line) {
+    static const std::regex won(R"(level \d+ virtual (\d+) type \w+ result success rank .*)");
+    std::smatch match;
+    if (!std::regex_match(line, match, won)) return std::nullopt;
+    return std::stoi(match[1]);
+}
+
+// SQLite's own full check of the file, run the way the next start opens it (a hot journal is rolled back).
+std::string IntegrityCheck(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        result = std::string("cannot open: ") + sqlite3_errmsg(db);
+    } else {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        } else {
+            result = std::string("cannot check: ") + sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+class CrashSafetyTest : public ::testing::Test {
+protected:
+    std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("quillfen-crash-" + std::to_string(std::random_device{}()));
+    void TearDown() override { std::filesystem::remove_all(dataDir); }
+
+    std::vector<std::string> SimArguments(int levels, int seed) const {
+        return {"--data-dir", dataDir.string(),    "sim", "--levels", std::to_string(levels),
+                "--seed",     std::to_string(seed)};
+    }
+
+    // The stored virtual index of the last won level (-1 before any), after checking that the store opens
+    // as it is: whole, and used as the file store without being moved aside.
+    int StoredVirtualIndex() {
+        const auto file = dataDir / "prefs.sqlite";
+        if (!std::filesystem::exists(file)) return -1;
+        EXPECT_EQ(IntegrityCheck(file), "ok");
+        Engine::LogCapture log;
+        Engine::PrefsStore store(file);
+        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty()) << log.Texts(Engine::LogLevel::Error).front();
+        return store.GetInt(kVirtualIndexKey, -1);
+    }
+};
+
+TEST_F(CrashSafetyTest, SigkillAtRandomMomentsKeepsTheReachedLevelAndTheNextRunContinuesFromIt) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("kill moments seeded with " + std::to_string(seed));
+    std::mt19937 random(seed);
+    // A kill comes after 0, 1 or 2 result lines, a random time later: during start-up, in play, or between
+    // a level's win being stored and its line being printed.
+    std::uniform_int_distribution<int> linesBeforeKill(0, 2);
+    std::uniform_int_distribution<int> delayMs(0, 400);
+
+    int stored = -1;
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        AppTests::ProgramRun run(SimArguments(1000, kill));
+        const int wait = linesBeforeKill(random);
+        for (int i = 0; i < wait; ++i) ASSERT_TRUE(run.ReadLine(milliseconds(60000))) << "no result line";
+        run.ReadFor(milliseconds(delayMs(random)));
+        run.Kill();
+
+        // The run went on from the stored level, winning one level after another.
+        int reached = stored;
+        for (const auto& line : run.Lines()) {
+            const auto index = WonVirtualIndex(line);
+            ASSERT_TRUE(index) << line;
+            ASSERT_EQ(*index, reached + 1) << line;
+            reached = *index;
+        }
+        // Stored is the last printed win, or the win of the level in play whose line was not out yet.
+        const int now = StoredVirtualIndex();
+        ASSERT_FALSE(HasFailure());
+        EXPECT_TRUE(now == reached || now == reached + 1)
+            << "stored " << now << ", last printed " << reached << ", started after " << stored;
+        stored = now;
+    }
+
+    AppTests::ProgramRun last(SimArguments(1, 99));
+    ASSERT_EQ(last.Wait(milliseconds(120000)), 0);
+    ASSERT_EQ(last.Lines().size(), 2u);
+    EXPECT_EQ(WonVirtualIndex(last.Lines()[0]), stored + 1) << last.Lines()[0];
+    EXPECT_EQ(last.Lines()[1], "levels 1 succeeded 1");
+    EXPECT_EQ(StoredVirtualIndex(), stored + 1);
+}
+
+}  // namespace
