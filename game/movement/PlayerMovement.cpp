@@ -3,6 +3,8 @@
 
 #include "engine/data/Reflector.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/runtime/Runtime.h"
+#include "game/ui/PlayMenu.h"
 
 namespace Quillfen::Game {
 
@@ -13,7 +15,16 @@ void PlayerMovement::Reflect(Engine::Reflector& r) {
     r.Field("_joystick", _joystick);
 }
 
+Engine::Joystick* PlayerMovement::FindJoystick() {
+    if (auto* menu = UI::PlayMenu::Instance())
+        if (auto* found = menu->GetComponentInChildren<Engine::Joystick>(true)) return found;
+    return Engine::FindObjectOfType<Engine::Joystick>(true);
+}
+
 void PlayerMovement::SetMoveDirection() {
+    // Looked up again once the one found is gone (the game scene reloaded); without any joystick the
+    // empty reference raises the null-reference error like any unset editor reference.
+    if (!_joystick) _joystick = FindJoystick();
     moveDirection =
         Engine::Vectors::forward * _joystick->Vertical() + Engine::Vectors::right * _joystick->Horizontal();
 }
