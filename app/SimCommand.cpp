@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "app/ShutdownSignal.h"
 #include "engine/runtime/Runtime.h"
@@ -16,9 +18,8 @@
 #include "framework/levels/records/ILevel.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/AutopilotRoute.h"
-#include "game/characters/EnemyCharacter.h"
 #include "game/characters/PlayerCharacter.h"
-#include "game/levelend/LevelEndCollider.h"
+#include "game/levelend/LevelEndCharacterManager.h"
 #include "game/ui/LevelEndMenu.h"
 #include "game/ui/SuccessMenu.h"
 #include "sdk/services/AttributionService.h"
@@ -39,26 +40,28 @@ bool IsShown() {
     return menu != nullptr;
 }
 
-// The player's place among all characters by distance to the level end, as the podium ranks them.
+// The player's place among all characters. Once the player has reached the level end it is the final
+// ranking the podium was staged from; before that (a level that timed out) the level-end manager's order
+// as it would rank them at that moment.
 struct Rank {
     int place = 1;
     int characters = 1;
 };
 
-Rank CurrentRank() {
+Rank PlayerRank() {
     auto& runtime = Engine::Runtime::Current();
     auto* player = runtime.FindObjectOfType<Quillfen::Game::PlayerCharacter>();
-    auto* end = runtime.FindObjectOfType<Quillfen::Game::LevelEndCollider>();
+    auto* manager = runtime.FindObjectOfType<Quillfen::Game::LevelEndCharacterManager>();
     Rank rank;
-    if (!player || !end) return rank;
-    auto distance = [&](const Engine::Transform& t) {
-        return glm::distance(t.position(), end->transform().position());
-    };
-    const float mine = distance(player->transform());
-    for (auto* rival : runtime.FindObjectsOfType<Quillfen::Game::EnemyCharacter>(true)) {
-        ++rank.characters;
-        if (distance(rival->transform()) < mine) ++rank.place;
-    }
+    if (!player || !manager) return rank;
+    std::vector<const Engine::Transform*> order;
+    if (!manager->FinalRanking().empty())
+        for (const auto& entry : manager->FinalRanking()) order.push_back(entry.get());
+    else
+        for (const Engine::Transform* entry : manager->Ranking()) order.push_back(entry);
+    rank.characters = static_cast<int>(order.size());
+    const auto mine = std::find(order.begin(), order.end(), &player->transform());
+    if (mine != order.end()) rank.place = static_cast<int>(mine - order.begin()) + 1;
     return rank;
 }
 
@@ -83,13 +86,31 @@ LM::LevelServiceLocator* Locator() {
     }
 }
 
+// Leaves a level for the next one as a person would: Next on the success menu, waiting for it when the
+// player reached the level end but its screen had not come yet. Play has no button that gives a level up,
+// so a level not finished is started again through the level services, as starting the game anew would
+// (an uncompleted level is played again). False when the run was interrupted meanwhile.
+bool MoveOn(Engine::Runtime& runtime, LM::Loaders::ILevelLoader& loader, Autopilot& pilot) {
+    pilot.Release();
+    if (IsShown<Quillfen::Game::UI::LevelEndMenu>())
+        runtime.RunUntil([&] { return Interrupted(runtime) || IsShown<Quillfen::Game::UI::SuccessMenu>(); },
+                         kLoadSeconds);
+    if (Interrupted(runtime)) return false;
+    if (auto* next = NextButton())
+        Autopilot::Tap(*next);
+    else if (!loader.IsLoading())
+        loader.ReloadCurrentLevel();
+    return true;
+}
+
 }  // namespace
 
 CLI::App* AddSimCommand(CLI::App& app, SimOptions& options) {
     auto* sim = app.add_subcommand("sim", "Play levels headless with the autopilot");
     sim->add_option("--levels", options.levels, "How many levels to play")->check(CLI::PositiveNumber);
     sim->add_option("--seed", options.seed, "Seed of the global random generator");
-    sim->add_option("--max-level-seconds", options.maxLevelSeconds, "Game seconds a level may take");
+    sim->add_option("--max-level-seconds", options.maxLevelSeconds,
+                    "Game seconds a level may take; a level over it is a timeout and is played again");
     sim->add_option("--attribution-conversion-data", options.conversionData,
                     "Conversion data the attribution service delivers once started");
     return sim;
@@ -112,14 +133,15 @@ int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
     Autopilot pilot;
     int succeeded = 0;
     int played = 0;
-    const Quillfen::Game::Autopilot::AutopilotRoute* lastRoute = nullptr;
+    // A handle, not an address: a reloaded level's route may be built where the old one was.
+    Engine::Ref<Quillfen::Game::Autopilot::AutopilotRoute> lastRoute;
     for (; played < options.levels && !Interrupted(runtime); ++played) {
         // Wait for a fresh level in play: a new route and the play menu open.
         const bool loaded = runtime.RunUntil(
             [&] {
                 auto* route = runtime.FindObjectOfType<Quillfen::Game::Autopilot::AutopilotRoute>();
                 return Interrupted(runtime) || log.Count(Engine::LogLevel::Error, "") > 0 ||
-                       (route && route != lastRoute && !IsShown<Quillfen::Game::UI::SuccessMenu>());
+                       (route && route != lastRoute.get() && !IsShown<Quillfen::Game::UI::SuccessMenu>());
             },
             kLoadSeconds);
         if (Interrupted(runtime)) break;
@@ -139,7 +161,6 @@ int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
         const auto type = database->Item(index).LevelType();
         log.Clear();
         const double start = Engine::Time::timeAsDouble();
-        Rank rank;
         bool success = false;
         while (!Interrupted(runtime) && Engine::Time::timeAsDouble() - start < options.maxLevelSeconds) {
             if (IsShown<Quillfen::Game::UI::SuccessMenu>()) {
@@ -147,7 +168,6 @@ int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
                 break;
             }
             if (!IsShown<Quillfen::Game::UI::LevelEndMenu>()) {
-                rank = CurrentRank();
                 pilot.Step();
             } else {
                 pilot.Release();
@@ -156,18 +176,13 @@ int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
         }
         if (Interrupted(runtime)) break;
         const double seconds = Engine::Time::timeAsDouble() - start;
+        const Rank rank = PlayerRank();
         out << fmt::format("level {} virtual {} type {} result {} rank {}/{} seconds {:.1f}\n", index,
                            virtualIndex, Engine::ToText(type), success ? "success" : "timeout", rank.place,
                            rank.characters, seconds)
             << std::flush;
-        if (!success) {
-            ++played;
-            break;
-        }
-        ++succeeded;
-        if (played + 1 < options.levels) {
-            if (auto* next = NextButton()) Autopilot::Tap(*next);
-        }
+        if (success) ++succeeded;
+        if (played + 1 < options.levels && !MoveOn(runtime, *loader, pilot)) break;
     }
     out << fmt::format("levels {} succeeded {}\n", options.levels, succeeded);
     runtime.Shutdown();

@@ -20,8 +20,9 @@ struct SimOptions {
 };
 
 CLI::App* AddSimCommand(CLI::App& app, SimOptions& options);
-// 0 only when every level ended on the success menu within its time. A level that does not come into play
-// (its data failed to load: the error lines go to `err`) ends the run with 1 at once.
+// 0 only when every level ended on the success menu within its time. A level that times out is reported
+// and the run goes on (the same level again, as it was not completed). A level that does not come into
+// play (its data failed to load: the error lines go to `err`) ends the run with 1 at once.
 int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
            const std::filesystem::path& assets, std::ostream& out, std::ostream& err);
 

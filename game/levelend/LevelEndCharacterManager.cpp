@@ -87,13 +87,17 @@ void LevelEndCharacterManager::EndingArranges(const Engine::Object*, PlayerReach
     MoveCharactersToRankingPositions();
 }
 
-void LevelEndCharacterManager::MoveCharactersToRankingPositions() {
+std::vector<Engine::Transform*> LevelEndCharacterManager::Ranking() const {
     std::vector<Engine::Transform*> characters;
     for (const auto& enemy : EnemyManager::Instance()->enemyList)
         if (enemy) characters.push_back(&enemy->transform());
     characters.push_back(&*_player);
+    return SortByDistance(characters, _endingIsland->position());
+}
 
-    const std::vector<Engine::Transform*> ranking = SortByDistance(characters, _endingIsland->position());
+void LevelEndCharacterManager::MoveCharactersToRankingPositions() {
+    const std::vector<Engine::Transform*> ranking = Ranking();
+    _finalRanking.assign(ranking.begin(), ranking.end());
     for (Engine::Transform* entry : ranking) {
         auto* character = entry->GetComponent<Character>();
         if (character && character->Health() <= 0) character->RespawnCharacter();

@@ -36,6 +36,13 @@ public:
 
     int CurrentlyFinishedCharacterCount() const { return _currentlyFinishedCharacterCount; }
 
+    // Every character (the rivals of the enemy manager in list order, then the player) ordered as the
+    // ranking would place them now: by distance to the ending island.
+    std::vector<Engine::Transform*> Ranking() const;
+    // The ranking taken when the player arrived, first place first; empty before. Characters destroyed
+    // since then read as absent entries.
+    const std::vector<Engine::Ref<Engine::Transform>>& FinalRanking() const { return _finalRanking; }
+
 protected:
     std::vector<Engine::Ref<Engine::Transform>> _finishRankingPositions;
     Engine::Ref<Engine::Transform> _endingIsland;
@@ -45,6 +52,8 @@ protected:
     int _currentlyFinishedCharacterCount = 0;
 
 private:
+    std::vector<Engine::Ref<Engine::Transform>> _finalRanking;
+
     // Stops a character where it is: no velocity, no movement, no running animation, and for a rival no
     // further behaviour choices.
     static void Halt(Engine::GameObject& character);

@@ -70,16 +70,40 @@ TEST_F(SimTest, TheAutopilotWinsEveryShippedLevelInOrderThenTheNextRunContinues)
     EXPECT_NE(next[0].find("result success"), std::string::npos) << next[0];
 }
 
-TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutAndFailsTheRun) {
-    std::ostringstream out;
-    App::SimOptions options;
-    options.levels = 2;
-    options.maxLevelSeconds = 2;  // far too short to cross even the tutorial's bridge
-    EXPECT_EQ(App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out, out), 1);
-    const auto lines = Lines(out.str());
-    ASSERT_EQ(lines.size(), 2u) << out.str();
-    EXPECT_EQ(lines[0].rfind("level 0 virtual 0 type Tutorial result timeout rank ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], "levels 2 succeeded 0");
+TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutTheRunGoesOnAndFails) {
+    struct Case {
+        const char* name;
+        double maxLevelSeconds;
+        std::vector<std::string> starts;  // the beginning of each level line
+    };
+    // The tutorial's player reaches the level end after about 7 seconds; its success menu comes 3 seconds
+    // later.
+    const Case cases[] = {
+        {"still playing: the same level again, as it was not completed",
+         2,
+         {"level 0 virtual 0 type Tutorial result timeout rank 1/1 seconds 2.0",
+          "level 0 virtual 0 type Tutorial result timeout rank 1/1 seconds 2.0",
+          "level 0 virtual 0 type Tutorial result timeout rank 1/1 seconds 2.0"}},
+        {"on the level-end screen: Next once the success menu comes, then the next level again",
+         9,
+         {"level 0 virtual 0 type Tutorial result timeout rank 1/1 seconds 9.0",
+          "level 1 virtual 1 type Normal result timeout rank ",
+          "level 1 virtual 1 type Normal result timeout rank "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataDir);
+        std::ostringstream out;
+        App::SimOptions options;
+        options.levels = 3;
+        options.maxLevelSeconds = c.maxLevelSeconds;
+        EXPECT_EQ(App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out, out), 1);
+        const auto lines = Lines(out.str());
+        ASSERT_EQ(lines.size(), 4u) << out.str();
+        for (size_t i = 0; i < c.starts.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.starts[i], 0), 0u) << lines[i];
+        EXPECT_EQ(lines[3], "levels 3 succeeded 0");
+    }
 }
 
 TEST_F(SimTest, SigintEndsTheRunLikeAClosedWindowAndTheUnfinishedLevelIsAFail) {

@@ -147,8 +147,14 @@ TEST_F(LevelEndTest, TheFinalRankingOrdersByDistanceRevivesTheDeadAndLeavesTheFi
 
     const float heightBefore = offset->m_FollowOffset.y;
     ASSERT_NE(heightBefore, 4);
+    EXPECT_TRUE(endManager->FinalRanking().empty());
     PlayerFinishes();
     EXPECT_TRUE(Find("LevelEnd/Confetti").activeSelf());
+    // The ranking taken at the arrival, which the podium was staged from, whatever happens after.
+    const std::vector<Character*> expected = {player, rivals[1], rivals[2], &r0, rivals[3]};
+    std::vector<Character*> ranked;
+    for (const auto& entry : endManager->FinalRanking()) ranked.push_back(entry->GetComponent<Character>());
+    EXPECT_EQ(ranked, expected);
 
     ExpectOnSpot(*player, 0, "Dance1");
     ExpectOnSpot(*rivals[1], 1, "Dance2");
