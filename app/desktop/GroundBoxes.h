@@ -13,7 +13,7 @@ class BoxCollider;
 namespace App::Desktop {
 
 // The colour of ground drawn from its collider: sand.
-inline constexpr Engine::Color GroundBoxColor{0.84f, 0.71f, 0.45f, 1};
+inline constexpr Engine::Color GroundBoxColor{0.80f, 0.68f, 0.44f, 1};
 
 // The model matrix of the unit cube that fills the collider's box, when the collider is solid, enabled,
 // on an active object of the "Ground" layer, and neither the object nor its children draw a mesh;

@@ -188,7 +188,8 @@ void SceneRenderer::Render(int width, int height) {
         lightDirection = light->transform().forward();
         lightColor = Engine::Vector3(light->color.r, light->color.g, light->color.b) * light->intensity;
     }
-    const Engine::Vector3 ambient = Engine::Vector3(0.35f) + 0.25f * Engine::Vector3(sky.r, sky.g, sky.b);
+    // Ambient and a full-on light add up to about 1.1, so lit colours rarely clip to white.
+    const Engine::Vector3 ambient = Engine::Vector3(0.3f) + 0.2f * Engine::Vector3(sky.r, sky.g, sky.b);
     const Engine::Matrix4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
     // Without shadows the light's matrix sends every point outside the map, where everything is lit.
     Engine::Matrix4 lightViewProjection = glm::translate(Engine::Matrix4(1), Engine::Vector3(4)) *

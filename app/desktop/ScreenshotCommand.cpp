@@ -1,18 +1,67 @@
-// Registers and runs `quillfen screenshot --out FILE.png [--seconds T] [--window WxH]`.
+// Registers and runs `quillfen screenshot --out FILE.png [--level I] [--seconds T] [--window WxH]`. The game
+// runs on a fixed 50 Hz clock (one physics step a frame, as `sim` plays), so the picture after T seconds is
+// the same on every machine; only the last frame is drawn, the renderer just follows the others.
 #include "app/desktop/ScreenshotCommand.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
+#include "app/ShutdownSignal.h"
 #include "app/desktop/DesktopGame.h"
+#include "app/desktop/FrameCapture.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
+#include "engine/input/Screen.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/services/Log.h"
+#include "framework/levels/LevelServiceLocator.h"
+#include "framework/levels/databases/ILevelDatabase.h"
+#include "framework/levels/loaders/ILevelLoader.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/autopilot/AutopilotRoute.h"
+#include "game/ui/LevelEndMenu.h"
+#include "game/ui/SuccessMenu.h"
 
 namespace App {
+namespace {
+
+namespace LM = Quillfen::Vessant::Common::LevelManagement;
+using Quillfen::Game::Autopilot::AutopilotRoute;
+
+constexpr double kFrame = 0.02;
+constexpr double kLoadSeconds = 30;
+
+LM::LevelServiceLocator* Locator() {
+    try {
+        return LM::LevelServiceLocator::Instance();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// Runs frames until a level other than `previous` is in play (its route there, no success menu).
+AutopilotRoute* WaitForLevel(Engine::Runtime& runtime, const AutopilotRoute* previous) {
+    AutopilotRoute* route = nullptr;
+    runtime.RunUntil(
+        [&] {
+            if (ShutdownRequested()) return true;
+            route = runtime.FindObjectOfType<AutopilotRoute>();
+            return route && route != previous && !runtime.FindObjectOfType<Quillfen::Game::UI::SuccessMenu>();
+        },
+        kLoadSeconds);
+    return route && route != previous ? route : nullptr;
+}
+
+}  // namespace
 
 void AddScreenshotCommand(CLI::App& app, ScreenshotOptions& options) {
-    options.command = app.add_subcommand("screenshot", "Run the game off screen and save a frame as PNG");
+    options.command = app.add_subcommand("screenshot", "Play a level off screen and save a frame as PNG");
     options.command->add_option("--out", options.out, "The PNG file to write")->required();
-    options.command->add_option("--seconds", options.seconds, "How long the game runs before the picture");
+    options.command->add_option("--level", options.level, "The level's index in the level database");
+    options.command->add_option("--seconds", options.seconds, "Game seconds of play before the picture");
     options.command->add_option("--window", options.window, "The picture's size, WxH");
 }
 
@@ -27,15 +76,72 @@ int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem
         std::cerr << "quillfen: no display is available for a screenshot (try xvfb-run)\n";
         return 3;
     }
-    Desktop::DesktopRunOptions run;
-    run.dataDirectory = dataDir;
-    run.assetRoot = assets;
-    run.window.width = size->first;
-    run.window.height = size->second;
-    run.window.hidden = true;
-    run.seconds = options.seconds;
-    run.screenshot = options.out;
-    return Desktop::RunDesktop(run);
+    Desktop::WindowOptions windowOptions;
+    windowOptions.width = size->first;
+    windowOptions.height = size->second;
+    windowOptions.hidden = true;
+    auto window = Desktop::Window::Open(windowOptions);
+    if (!window) return 1;
+
+    Engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.dataDirectory = dataDir;
+    runtimeOptions.assetRoots = {assets};
+    runtimeOptions.headless = true;
+    runtimeOptions.headlessFrameLength = kFrame;
+    Engine::Runtime runtime(runtimeOptions);
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    Engine::Screen::SetResolution(w, h);
+
+    int status = 0;
+    {
+        Desktop::SceneRenderer scene;
+        Desktop::UiRenderer ui;
+        runtime.Startup();
+        const AutopilotRoute* route = WaitForLevel(runtime, nullptr);
+        auto* locator = Locator();
+        auto* loader = locator ? locator->ActiveLoader() : nullptr;
+        auto* database = locator ? locator->ActiveDatabase() : nullptr;
+        if (route && options.level && loader && database) {
+            if (*options.level < 0 || *options.level >= database->LevelCount()) {
+                std::cerr << "quillfen: --level must be from 0 to " << database->LevelCount() - 1 << "\n";
+                runtime.Shutdown();
+                return 2;
+            }
+            if (loader->CurrentLevelIndex() != *options.level) {
+                loader->LoadLevelWithIndex(*options.level);
+                route = WaitForLevel(runtime, route);
+            }
+        }
+        if (!route || ShutdownRequested()) {
+            if (!ShutdownRequested()) std::cerr << "quillfen: no level came into play\n";
+            runtime.Shutdown();
+            return 1;
+        }
+
+        Quillfen::Game::Autopilot::Autopilot pilot;
+        const double start = Engine::Time::timeAsDouble();
+        while (!ShutdownRequested() && !runtime.quitRequested() &&
+               Engine::Time::timeAsDouble() - start < options.seconds) {
+            if (runtime.FindObjectOfType<Quillfen::Game::UI::LevelEndMenu>() ||
+                runtime.FindObjectOfType<Quillfen::Game::UI::SuccessMenu>())
+                pilot.Release();
+            else
+                pilot.Step();
+            runtime.RunFrame();
+            scene.Track();
+        }
+        scene.Render(w, h);
+        ui.Render(w, h);
+        if (SavePng(Desktop::CaptureFrame(w, h), options.out)) {
+            Engine::Log::Info("Saved a {}x{} screenshot of {:.1f} game seconds of play to {}", w, h,
+                              Engine::Time::timeAsDouble() - start, options.out);
+        } else {
+            Engine::Log::Error("Cannot write {}", options.out);
+            status = 1;
+        }
+        runtime.Shutdown();
+    }
+    return status;
 }
 
 }  // namespace App

@@ -1,7 +1,9 @@
-// The `screenshot` command: runs the game in an off-screen window for a while and saves the last frame.
+// The `screenshot` command: plays a level with the autopilot in an off-screen window on a fixed clock and
+// saves the last frame.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace CLI {
@@ -12,13 +14,15 @@ namespace App {
 
 struct ScreenshotOptions {
     std::string out;
-    double seconds = 2.0;
+    double seconds = 2.0;      // game seconds of play before the picture
+    std::optional<int> level;  // the level's index in the level database; else the one start-up loads
     std::string window = "540x960";
     CLI::App* command = nullptr;
 };
 
 void AddScreenshotCommand(CLI::App& app, ScreenshotOptions& options);
-// Returns the exit code: 2 for a malformed size, 3 when no display is available, 1 when it cannot draw.
+// Returns the exit code: 2 for a malformed size or a level outside the database, 3 when no display is
+// available, 1 when it cannot draw or no level comes into play.
 int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem::path& dataDir,
                          const std::filesystem::path& assets);
 
