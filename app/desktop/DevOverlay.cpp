@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <cfloat>
 #include <optional>
 #include <string>
 
@@ -119,6 +120,10 @@ bool IsKeyEvent(Uint32 type) {
 struct DevOverlay::Backend {
     ImGuiContext* context = nullptr;
     std::string error;  // the last edit that was refused
+    // The pointer as the event stream last placed it, in window points. The packaged SDL backend polls
+    // the device instead, which misses events that did not come from it (pushed ones) and would let the
+    // overlay and the game disagree about where a click landed.
+    std::optional<ImVec2> mouse;
     ~Backend() {
         if (!context) return;
         ImGui::SetCurrentContext(context);
@@ -151,6 +156,10 @@ DevOverlay::DevOverlay(std::unique_ptr<Backend> backend) : _backend(std::move(ba
 DevOverlay::~DevOverlay() = default;
 
 bool DevOverlay::Handle(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEMOTION) _backend->mouse = ImVec2(event.motion.x, event.motion.y);
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+        _backend->mouse = ImVec2(event.button.x, event.button.y);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) _backend->mouse.reset();
     if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.sym == SDLK_F1) {
         if (event.type == SDL_KEYDOWN && !event.key.repeat) _visible = !_visible;
         return true;
@@ -169,6 +178,7 @@ void DevOverlay::Draw(Engine::Runtime& runtime, const FrameTimings& timings) {
     ImGui::SetCurrentContext(_backend->context);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    ImGui::GetIO().MousePos = _backend->mouse.value_or(ImVec2(-FLT_MAX, -FLT_MAX));
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 560), ImGuiCond_FirstUseEver);
