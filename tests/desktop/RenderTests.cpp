@@ -1,5 +1,6 @@
 // The scene and UI renderers drawing into a hidden window, read back pixel by pixel: the sky colour, a lit
-// cube in its material colour, canvases in sorting order, canvas-group alpha, and text inside its rectangle.
+// cube in its material colour, shadows, the moving water, a dead body lying down without its transform
+// changing, canvases in sorting order, canvas-group alpha, and text inside its rectangle.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +8,10 @@
 #include "app/desktop/FrameCapture.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
+#include "app/desktop/WaterSurface.h"
 #include "app/desktop/Window.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -143,6 +147,100 @@ TEST_F(DesktopRender, SkinnedRenderersDrawTheirSharedShape) {
     const Pixel centre = At(image, W / 2, H / 2);
     EXPECT_GT(centre.g, 200);
     EXPECT_LT(centre.b, 40);
+}
+
+TEST_F(DesktopRender, CastersShadowTheGroundBesideThemUnlessTheyCastNone) {
+    Engine::Material white;
+    auto& floor = Engine::GameObject::Create("Floor");
+    floor.AddComponent<Engine::MeshFilter>().mesh = Engine::PrimitiveMesh::Plane;
+    floor.AddComponent<Engine::MeshRenderer>().SetSharedMaterial(&white);
+    floor.transform().SetLocalScale({20, 1, 20});
+    auto& block = Engine::GameObject::Create("Block");
+    block.AddComponent<Engine::MeshFilter>().mesh = Engine::PrimitiveMesh::Cube;
+    auto& blockRenderer = block.AddComponent<Engine::MeshRenderer>();
+    blockRenderer.SetSharedMaterial(&white);
+    block.transform().SetPosition({0, 1.5f, 0});
+    // The light falls steeply towards +Z, so the block's shadow lies on the floor just beyond it.
+    Engine::GameObject::Create("Sun").AddComponent<Engine::Light>().transform().SetEulerAngles({60, 0, 0});
+    camera->transform().SetPosition({0, 10, 0});
+    camera->transform().SetEulerAngles({90, 0, 0});  // straight down, +Z towards the top of the picture
+
+    // World z to picture rows: 10 units away, the view is 2 * tan(30 degrees) * 10 units high.
+    auto row = [](float z) { return H / 2 + static_cast<int>(z / (11.547f / H)); };
+    const auto shadowed = Draw();
+    const int shade = At(shadowed, W / 2, row(1.1f)).r, open = At(shadowed, W / 2, row(-2.5f)).r;
+    EXPECT_LT(shade + 60, open) << "no shadow beyond the block";
+    blockRenderer.castShadows = false;
+    const auto unshadowed = Draw();
+    EXPECT_NEAR(At(unshadowed, W / 2, row(1.1f)).r, open, 3) << "a renderer that casts none still did";
+    sceneOptions.shadows = false;
+    blockRenderer.castShadows = true;
+    const auto off = Draw();
+    EXPECT_NEAR(At(off, W / 2, row(1.1f)).r, open, 3) << "shadows drawn while switched off";
+}
+
+TEST_F(DesktopRender, TheWaterFillsTheViewBelowTheHorizonInItsColourAndMoves) {
+    sceneOptions.water = true;
+    Engine::GameObject::Create("Sun").AddComponent<Engine::Light>().transform().SetEulerAngles({50, 30, 0});
+    camera->backgroundColor = {0.5f, 0.5f, 0.5f, 1};  // a grey sky does not tint the ambient light
+    camera->transform().SetPosition({0, 4, -5});
+    camera->transform().SetEulerAngles({15, 0, 0});  // the horizon in the upper quarter of the view
+    const auto before = Draw();
+    runtime->RunFor(0.5);
+    const auto after = Draw();
+    const auto water = App::Desktop::WaterColor;
+    int watery = 0, changed = 0;
+    for (int y = 0; y < H / 3; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Pixel p = At(before, x, y), q = At(after, x, y);
+            // Shaded water keeps the water's hue: blue over green over red in about its proportions.
+            const float sum = static_cast<float>(p.r + p.g + p.b), base = water.r + water.g + water.b;
+            watery += sum > 30 && std::abs(p.r / sum - water.r / base) < 0.03f &&
+                      std::abs(p.b / sum - water.b / base) < 0.03f;
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 4;
+        }
+    EXPECT_GT(watery, W * H / 3 * 9 / 10) << "the lower part of the view is not water";
+    EXPECT_GT(changed, W * H / 3 / 10) << "the water did not move in half a second";
+    const Pixel sky = At(before, W / 2, H - 3);
+    EXPECT_NEAR(sky.r, 128, 2) << "the sky above the horizon";
+    EXPECT_NEAR(sky.b, 128, 2) << "the sky above the horizon";
+}
+
+TEST_F(DesktopRender, ADeadCharacterIsDrawnLyingDownWhileItsTransformsStayAsTheyWere) {
+    Engine::AnimatorController controller;
+    for (const char* name : {"Idle", "Death"}) {
+        Engine::AnimatorState state;
+        state.name = name;
+        controller.states.push_back(state);
+    }
+    auto& character = Engine::GameObject::Create("Character");
+    auto& animator = character.AddComponent<Engine::Animator>();
+    animator.runtimeAnimatorController = &controller;
+    auto& body = Engine::GameObject::Create("Body");
+    body.transform().SetParent(&character.transform());
+    body.transform().SetLocalScale({0.8f, 1.6f, 0.8f});  // feet 0.8 below the character's origin
+    Engine::Material green;
+    green.SetColor({0, 1, 0, 1});
+    auto& skin = body.AddComponent<Engine::SkinnedMeshRenderer>();
+    skin.sharedMesh = Engine::PrimitiveMesh::Capsule;
+    skin.SetSharedMaterial(&green);
+    Engine::GameObject::Create("Sun").AddComponent<Engine::Light>();
+
+    // 0.6 above the origin, 5 units away: 60 degrees of view over 120 rows.
+    const int chest = H / 2 + static_cast<int>(0.6f / (5.7735f / H));
+    const auto standing = Draw();
+    EXPECT_GT(At(standing, W / 2, chest).g, 150);
+    const Engine::Matrix4 bodyBefore = body.transform().localToWorldMatrix();
+    const Engine::Quaternion rotationBefore = character.transform().rotation();
+    animator.Play("Death");
+    runtime->RunFor(1);
+    const auto dead = Draw();
+    EXPECT_GT(At(dead, W / 2, chest).b, 245) << "the body still stands";
+    int greenBelow = 0;
+    for (int y = 0; y < H / 2; ++y) greenBelow += At(dead, W / 2, y).g > 150 && At(dead, W / 2, y).b < 100;
+    EXPECT_GT(greenBelow, 3) << "the body is not on the ground";
+    EXPECT_EQ(body.transform().localToWorldMatrix(), bodyBefore);
+    EXPECT_EQ(character.transform().rotation(), rotationBefore);
 }
 
 TEST_F(DesktopRender, HigherSortingOrderDrawsOnTopAndGroupAlphaBlends) {

@@ -1,0 +1,154 @@
+// The renderer's draw-time effects without a window: body poses per animator state, the confetti burst
+// and when it starts, and the fit of the light's shadow box to the camera's view.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
+
+#include "app/desktop/Confetti.h"
+#include "app/desktop/ProceduralMotion.h"
+#include "app/desktop/ShadowMap.h"
+
+namespace {
+
+using App::Desktop::ConfettiBurst;
+using App::Desktop::PoseForState;
+
+Engine::Vector3 Apply(const Engine::Matrix4& m, Engine::Vector3 p) {
+    return Engine::Vector3(m * Engine::Vector4(p, 1));
+}
+
+TEST(ProceduralMotion, EachStateLiftsAndTiltsTheBodyAsItShould) {
+    // feet lift: how far the feet point rises; up: the y of the body's up axis after the pose.
+    struct Case {
+        const char* state;
+        float seconds;
+        float minLift, maxLift, minUp, maxUp;
+    };
+    const Case cases[] = {
+        {"Idle", 0.3f, 0, 0, 1, 1},
+        {"NoSuchState", 0.3f, 0, 0, 1, 1},
+        {"Run", 0.19f, 0.10f, 0.15f, 0.95f, 1},  // mid-step: the body is up
+        {"Run", 0.0f, 0, 0.01f, 0.95f, 1},       // foot down
+        {"Attack", 0.0f, 0, 0, 1, 1},
+        {"Attack", 0.25f, -0.2f, 0.2f, 0.95f, 0.99f},  // leaning into the swing
+        {"Attack", 0.5f, 0, 0.001f, 0.999f, 1},        // back at rest when it ends
+        {"Death", 0.0f, 0, 0, 1, 1},
+        {"Death", 1.0f, 0, 0, -0.01f, 0.01f},  // lying on the ground
+        {"Death", 9.0f, 0, 0, -0.01f, 0.01f},  // and staying there
+        {"Dance1", 0.25f, 0.3f, 0.36f, 0.99f, 1},
+        {"Dance2", 0.25f, 0.08f, 0.3f, 0.9f, 0.99f},
+        {"Dance3", 0.33f, 0.15f, 0.3f, 0.99f, 1},
+        {"Cry", 0.5f, -0.06f, 0.05f, 0.85f, 0.92f},  // hanging forward
+    };
+    const Engine::Vector3 feet(0, -0.8f, 0);
+    for (const auto& c : cases) {
+        const Engine::Matrix4 pose = PoseForState(c.state, c.seconds, 0.8f);
+        const float lift = Apply(pose, feet).y - feet.y;
+        const float up = glm::normalize(Engine::Vector3(pose * Engine::Vector4(0, 1, 0, 0))).y;
+        EXPECT_GE(lift, c.minLift - 1e-4f) << c.state << " at " << c.seconds;
+        EXPECT_LE(lift, c.maxLift + 1e-4f) << c.state << " at " << c.seconds;
+        EXPECT_GE(up, c.minUp - 1e-4f) << c.state << " at " << c.seconds;
+        EXPECT_LE(up, c.maxUp + 1e-4f) << c.state << " at " << c.seconds;
+    }
+}
+
+TEST(ProceduralMotion, PodiumStatesKeepMovingAndNeverSinkBelowTheFeet) {
+    const Engine::Vector3 feet(0, -0.8f, 0), head(0, 0.8f, 0);
+    for (const char* state : {"Run", "Dance1", "Dance2", "Dance3", "Cry"}) {
+        float lowest = 1e9f, highest = -1e9f;
+        std::vector<Engine::Vector3> heads;
+        for (int i = 0; i < 40; ++i) {
+            const Engine::Matrix4 pose = PoseForState(state, 0.05f * static_cast<float>(i), 0.8f);
+            const float y = Apply(pose, feet).y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, Apply(pose, head).y);
+            heads.push_back(Apply(pose, head));
+        }
+        // Crying slumps a little; nothing goes through the floor.
+        EXPECT_GE(lowest, feet.y - 0.06f) << state;
+        float travel = 0;
+        for (size_t i = 1; i < heads.size(); ++i) travel += glm::distance(heads[i], heads[i - 1]);
+        EXPECT_GT(travel, 0.5f) << state << " stands still";
+        EXPECT_LT(highest, head.y + 0.5f) << state;
+    }
+}
+
+TEST(Confetti, BurstsUpFromItsOriginAndIsGoneAfterItsLifetime) {
+    ConfettiBurst burst;
+    std::vector<App::Desktop::Instance> quads;
+    burst.Append(1, quads);
+    EXPECT_TRUE(quads.empty()) << "drew before it was started";
+
+    const Engine::Vector3 origin(10, 2, -4);
+    burst.Start(origin, 100);
+    burst.Append(100.5, quads);
+    ASSERT_EQ(quads.size(), static_cast<size_t>(ConfettiBurst::Pieces));
+    Engine::Vector3 mean(0);
+    float spread = 0;
+    for (const auto& q : quads) mean += Engine::Vector3(q.model[3]);
+    mean /= static_cast<float>(quads.size());
+    for (const auto& q : quads) spread = std::max(spread, glm::distance(Engine::Vector3(q.model[3]), mean));
+    EXPECT_GT(mean.y, origin.y + 1) << "the pieces fly up first";
+    EXPECT_NEAR(mean.x, origin.x, 1.5f);
+    EXPECT_NEAR(mean.z, origin.z, 1.5f);
+    EXPECT_GT(spread, 1) << "the pieces spread out";
+
+    std::vector<App::Desktop::Instance> later;
+    burst.Append(100 + ConfettiBurst::Lifetime - 0.5, later);
+    Engine::Vector3 laterMean(0);
+    for (const auto& q : later) laterMean += Engine::Vector3(q.model[3]);
+    laterMean /= static_cast<float>(later.size());
+    EXPECT_LT(laterMean.y, mean.y) << "the pieces come down again";
+
+    std::vector<App::Desktop::Instance> after;
+    burst.Append(100 + ConfettiBurst::Lifetime + 0.01, after);
+    EXPECT_TRUE(after.empty());
+}
+
+TEST(Confetti, StartsOnceWhenTheLevelEndBeginsAndAgainOnlyAtTheNextEnd) {
+    App::Desktop::LevelEndConfetti confetti;
+    const Engine::Vector3 origin(0, 1, 0);
+    confetti.Track(1, false, origin);
+    EXPECT_FALSE(confetti.burst().Running(1));
+    confetti.Track(2, true, origin);
+    EXPECT_TRUE(confetti.burst().Running(2));
+    confetti.Track(3, true, origin);  // still at the end: no new start
+    EXPECT_FALSE(confetti.burst().Running(2 + ConfettiBurst::Lifetime + 0.1));
+    confetti.Track(20, false, origin);
+    confetti.Track(21, true, origin);
+    EXPECT_TRUE(confetti.burst().Running(21 + ConfettiBurst::Lifetime - 0.1));
+}
+
+TEST(ShadowFit, TheLightBoxHoldsWhatTheCameraSeesOfTheGroundAndItsCasters) {
+    struct Case {
+        const char* name;
+        Engine::Vector3 eye, target, light;
+        float aspect;
+    };
+    const Case cases[] = {
+        {"level camera, slanted light", {0, 10, -9}, {0, 0, 0}, {-0.3f, -1, 0.4f}, 0.5625f},
+        {"level camera, sun overhead", {5, 10, -9}, {5, 0, 0}, {0, -1, 0}, 1.78f},
+        {"flat view to the horizon", {0, 2, -10}, {0, 1.5f, 10}, {0.5f, -0.5f, 0.5f}, 1.78f},
+    };
+    for (const auto& c : cases) {
+        const Engine::Matrix4 viewProjection =
+            glm::perspectiveRH_NO(glm::radians(60.f), c.aspect, 0.3f, 1000.f) *
+            glm::lookAtRH(c.eye, c.target, Engine::Vector3(0, 1, 0));
+        const Engine::Matrix4 light = App::Desktop::FitLightToView(glm::inverse(viewProjection), c.light);
+        auto inside = [&](Engine::Vector3 p) {
+            const Engine::Vector4 clip = light * Engine::Vector4(p, 1);
+            const Engine::Vector3 ndc = Engine::Vector3(clip) / clip.w;
+            return glm::all(glm::lessThanEqual(glm::abs(ndc), Engine::Vector3(1)));
+        };
+        // Where the view's centre meets the ground, and a caster standing there.
+        const Engine::Vector3 ray = glm::normalize(c.target - c.eye);
+        const Engine::Vector3 ground = ray.y < 0 ? c.eye + ray * (-c.eye.y / ray.y) : c.eye + ray * 30.f;
+        EXPECT_TRUE(inside({ground.x, 0, ground.z})) << c.name;
+        EXPECT_TRUE(inside({ground.x, 5, ground.z})) << c.name << ": a caster above the ground";
+        EXPECT_FALSE(inside(c.eye + Engine::Vector3(0, -c.eye.y, 300))) << c.name << ": far off the view";
+    }
+}
+
+}  // namespace
