@@ -22,6 +22,9 @@ constexpr float kArrive = 0.6f;           // close enough to a marker
 constexpr double kGatherPatience = 45.0;  // seconds at one wood spot before making do with what is carried
 constexpr double kStuckSeconds = 1.5;     // no progress for this long counts as stuck
 constexpr float kTreeReach = 1.4f;        // where to stand beside a tree so the automatic attack hits it
+constexpr double kTreeStall = 3.0;        // seconds beside a tree without a hit before turning away
+constexpr double kShunSeconds = 3.0;      // how long such a tree is left alone
+constexpr double kDodgeSeconds = 0.6;     // how long to step sideways when something blocks the way
 
 float Flat(Engine::Vector3 a, Engine::Vector3 b) {
     return glm::length(Engine::Vector2(a.x - b.x, a.z - b.z));
@@ -114,16 +117,21 @@ Engine::Vector2 Autopilot::Decide(PlayerCharacter& player) {
             else if (stuck && carried == 0) {
                 _index = LastGatherAtOrBefore(_index);
                 _markerStart = _stuckSince = now;
+            } else if (stuck) {
+                StartDodge(now);
             }
-            return direction;
+            return Dodged(direction, now);
         }
         case RouteStep::Chest: {
             auto direction = Toward(position, target, kArrive, arrived);
             if (arrived || stuck) advance();
             return direction;
         }
-        case RouteStep::Finish:
-            return Toward(position, target, 0.2f, arrived);
+        case RouteStep::Finish: {
+            auto direction = Toward(position, target, 0.2f, arrived);
+            if (!arrived && stuck) StartDodge(now);
+            return Dodged(direction, now);
+        }
     }
     return {0, 0};
 }
@@ -146,11 +154,13 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
     }
     if (nearestLog) return Toward(position, nearestLog->transform().position(), 0.05f, arrived);
     // Otherwise stand beside the nearest standing tree of the spot and let the automatic attack work.
+    const double now = Engine::Time::timeAsDouble();
     const Tree* nearestTree = nullptr;
     best = std::numeric_limits<float>::max();
     for (auto* tree : runtime.FindObjectsOfType<Tree>()) {
         const Engine::Vector3 at = tree->transform().position();
         if (Flat(at, centre) > marker.radius || tree->IsDead()) continue;
+        if (tree == _shunned.get() && now < _shunUntil) continue;
         if (float d = Flat(at, position); d < best) {
             best = d;
             nearestTree = tree;
@@ -162,7 +172,20 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
     side.y = 0;
     if (glm::length(side) < 0.01f) side = {0, 0, -1};
     const Engine::Vector3 stand = treeAt + glm::normalize(side) * kTreeReach;
-    return Toward(position, stand, 0.3f, arrived);
+    const Engine::Vector2 direction = Toward(position, stand, 0.3f, arrived);
+    // A tree that grew back while we stood beside it is not attacked again until it leaves our range and
+    // comes back: when standing there brings no hit for a while, turn to another tree (or step away) for
+    // a moment.
+    if (nearestTree != _tree.get() || !arrived || nearestTree->Health() != _treeHealth) {
+        _tree = nearestTree;
+        _treeHealth = nearestTree->Health();
+        _treeSince = now;
+    } else if (now - _treeSince > kTreeStall) {
+        _shunned = nearestTree;
+        _shunUntil = now + kShunSeconds;
+        _tree = nullptr;
+    }
+    return direction;
 }
 
 Engine::Vector2 Autopilot::Toward(Engine::Vector3 from, Engine::Vector3 to, float arrive,
@@ -172,6 +195,19 @@ Engine::Vector2 Autopilot::Toward(Engine::Vector3 from, Engine::Vector3 to, floa
     arrived = distance <= arrive;
     if (arrived) return {0, 0};
     return delta / distance;
+}
+
+void Autopilot::StartDodge(double now) {
+    _dodgeUntil = now + kDodgeSeconds;
+    _dodgeSide = -_dodgeSide;
+    _stuckSince = now;
+}
+
+Engine::Vector2 Autopilot::Dodged(Engine::Vector2 direction, double now) const {
+    if (now >= _dodgeUntil) return direction;
+    // Sideways, a little forward: around a tree or a character standing in the way.
+    const Engine::Vector2 side(-direction.y * _dodgeSide, direction.x * _dodgeSide);
+    return glm::normalize(side + direction * 0.3f);
 }
 
 int Autopilot::LastGatherAtOrBefore(int index) const {

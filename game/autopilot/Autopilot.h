@@ -13,6 +13,7 @@
 namespace Quillfen::Game {
 class PlayerCharacter;
 class PlayerStack;
+class Tree;
 }  // namespace Quillfen::Game
 
 namespace Engine {
@@ -40,6 +41,9 @@ private:
     Engine::Vector2 Gather(const RouteMarker& marker, Engine::Vector3 position, int carried);
     Engine::Vector2 Toward(Engine::Vector3 from, Engine::Vector3 to, float arrive, bool& arrived) const;
     int LastGatherAtOrBefore(int index) const;
+    // Stuck with logs to spend: step sideways for a moment, each time to the other side.
+    void StartDodge(double now);
+    Engine::Vector2 Dodged(Engine::Vector2 direction, double now) const;
     void Steer(Engine::Vector2 direction);
 
     Engine::Ref<AutopilotRoute> _route;
@@ -51,6 +55,14 @@ private:
     double _stuckSince = 0;
     Engine::Vector3 _stuckAt{0, 0, 0};
     bool _wasDead = false;
+    // The tree being cut, its health when last seen changing, and since when; a tree left alone for now.
+    Engine::Ref<const Tree> _tree;
+    float _treeHealth = 0;
+    double _treeSince = 0;
+    Engine::Ref<const Tree> _shunned;
+    double _shunUntil = 0;
+    double _dodgeUntil = 0;
+    float _dodgeSide = 1;
 };
 
 }  // namespace Quillfen::Game::Autopilot
