@@ -26,6 +26,19 @@ struct RaycastHit {
     Transform* transform = nullptr;  // the body's transform when there is a body, else the collider's
 };
 
+// A query as it was asked, for tools that replay a run's queries elsewhere (the benchmarks compare the
+// runtime with bare Bullet doing the same work).
+struct PhysicsQueryRecord {
+    enum class Kind { Ray, RayAll, Sphere, Box };
+    Kind kind = Kind::Ray;
+    Vector3 position{0, 0, 0};  // ray origin or shape centre
+    Vector3 vector{0, 0, 0};    // ray direction or box half extents
+    Quaternion orientation = IdentityRotation();
+    float size = 0;  // ray length or sphere radius
+    int layerMask = -1;
+    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
+};
+
 class Physics {
 public:
     static constexpr int AllLayers = -1;
@@ -63,6 +76,10 @@ public:
                                   const Quaternion& orientation = IdentityRotation(),
                                   int layerMask = AllLayers,
                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // While a log is set, every query appends its record to it; null stops. Costs one test per query
+    // when unset.
+    static void SetQueryLog(std::vector<PhysicsQueryRecord>* log);
 
     // Pushes transforms moved by code to the physics world now (queries and steps do it themselves).
     static void SyncTransforms();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "engine/runtime/Domain.h"
 #include "engine/scene/LayerNames.h"
@@ -114,25 +115,60 @@ void Runtime::AdvanceClock() {
 
 void Runtime::RunFrame() {
     if (!_started) Startup();
+    if (_phaseTimes) BeginTimedFrame();
     AdvanceClock();
+    EnterPhase(FramePhase::SceneRequests);
     for (auto* s : _subsystemOrder) Guard([&] { s->BeginFrame(); });
+    EnterPhase(FramePhase::Input);
     for (auto* s : _subsystemOrder) Guard([&] { s->DispatchInput(); });
+    EnterPhase(FramePhase::Start);
     RunStarts();
     while (_clock.fixedTime + _clock.fixedDeltaTime <= _clock.gameTime + 1e-9) {
         _clock.fixedTime += _clock.fixedDeltaTime;
         _clock.inFixedStep = true;
+        if (_timingFrame) ++_timingFrame->fixedSteps;
+        EnterPhase(FramePhase::FixedUpdate);
         CallAll(&Behaviour::FixedUpdate);
+        EnterPhase(FramePhase::Physics);
         for (auto* s : _subsystemOrder) Guard([&] { s->FixedStep(_clock.fixedDeltaTime); });
         _clock.inFixedStep = false;
     }
+    EnterPhase(FramePhase::Update);
     CallAll(&Behaviour::Update);
+    EnterPhase(FramePhase::Routines);
     StepRoutines();
+    EnterPhase(FramePhase::Tweens);
     for (auto* s : _subsystemOrder) Guard([&] { s->AdvanceTweens(); });
+    EnterPhase(FramePhase::Animation);
     for (auto* s : _subsystemOrder) Guard([&] { s->AdvanceAnimation(); });
+    EnterPhase(FramePhase::LateUpdate);
     CallAll(&Behaviour::LateUpdate);
+    EnterPhase(FramePhase::Render);
     for (auto* s : _subsystemOrder) Guard([&] { s->Render(); });
+    EnterPhase(FramePhase::Destroy);
     RunDeferredDestroys();
     for (auto* s : _subsystemOrder) Guard([&] { s->EndFrame(); });
+    EndTimedFrame();
+}
+
+void Runtime::BeginTimedFrame() {
+    _timingFrame = _phaseTimes;
+    *_timingFrame = {};
+    _phase = FramePhase::Clock;
+    _phaseStart = ThreadCpuSeconds();
+}
+
+void Runtime::EndTimedFrame() {
+    if (!_timingFrame) return;
+    SwitchPhase(FramePhase::Clock);
+    _timingFrame = nullptr;
+}
+
+FramePhase Runtime::SwitchPhase(FramePhase phase) {
+    const double now = ThreadCpuSeconds();
+    _timingFrame->seconds[static_cast<size_t>(_phase)] += now - _phaseStart;
+    _phaseStart = now;
+    return std::exchange(_phase, phase);
 }
 
 void Runtime::RunFrames(int count) {

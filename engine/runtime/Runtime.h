@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/runtime/Application.h"
+#include "engine/runtime/FrameTiming.h"
 #include "engine/runtime/Routine.h"
 #include "engine/runtime/Subsystem.h"
 #include "engine/runtime/Time.h"
@@ -74,6 +75,17 @@ public:
 
     Clock& clock() { return _clock; }
     const Clock& clock() const { return _clock; }
+
+    // Per-phase timing: while a record is attached, each frame overwrites it with its phase times (read it
+    // between frames); null detaches. Without a record the frame pays one test per phase.
+    void SetPhaseTiming(FramePhaseTimes* record) { _phaseTimes = record; }
+    FramePhaseTimes* phaseTiming() const { return _phaseTimes; }
+    // Within a timed frame, charges the time from now on to `phase` and returns the phase charged until
+    // now (hand it back to resume that one). Does nothing outside a timed frame.
+    FramePhase EnterPhase(FramePhase phase) {
+        if (!_timingFrame) return phase;
+        return SwitchPhase(phase);
+    }
 
     template <typename T>
     T& Get() {
@@ -146,6 +158,9 @@ public:
     static void ReportException(const std::exception& e);
 
 private:
+    FramePhase SwitchPhase(FramePhase phase);
+    void BeginTimedFrame();
+    void EndTimedFrame();
     void AdvanceClock();
     void RunStarts();
     void CallAll(void (Behaviour::*callback)());
@@ -193,6 +208,32 @@ private:
     bool _started = false;
     bool _quitRequested = false;
     bool _shutDown = false;
+    FramePhaseTimes* _phaseTimes = nullptr;
+    FramePhaseTimes* _timingFrame = nullptr;  // the record the running frame fills, null outside
+    FramePhase _phase = FramePhase::Clock;
+    double _phaseStart = 0;
+};
+
+// Charges the time of a scope to a phase of the current runtime's frame timing, then resumes the phase
+// around it.
+class PhaseScope {
+public:
+    explicit PhaseScope(FramePhase phase) {
+        if (Runtime* runtime = Runtime::TryCurrent(); runtime && runtime->phaseTiming()) {
+            _runtime = runtime;
+            _outer = runtime->EnterPhase(phase);
+        }
+        // Outside a timed frame EnterPhase hands `phase` back, and handing it back again does nothing.
+    }
+    ~PhaseScope() {
+        if (_runtime) _runtime->EnterPhase(_outer);
+    }
+    PhaseScope(const PhaseScope&) = delete;
+    PhaseScope& operator=(const PhaseScope&) = delete;
+
+private:
+    Runtime* _runtime = nullptr;
+    FramePhase _outer = FramePhase::Clock;
 };
 
 // The current runtime's object operations, by their usual names.

@@ -93,6 +93,8 @@ TriggerTracker::Pair* TriggerTracker::Find(const Pair& key) {
 }
 
 void TriggerTracker::DeliverQueue() {
+    // The callbacks count as gameplay in the frame timing, not as part of the physics step.
+    PhaseScope timing(FramePhase::Triggers);
     for (size_t i = 0; i < _events.size(); ++i) {
         _delivering = i + 1;
         if (_events[i].done) continue;
@@ -134,6 +136,8 @@ void TriggerTracker::Remove(Collider& collider) {
             if (event.kind == Kind::Exit)
                 ended.push_back({event.pair, event.pair.a->liveness(), event.pair.b->liveness()});
         }
+    if (ended.empty()) return;
+    PhaseScope timing(FramePhase::Triggers);
     for (const Ended& e : ended)
         if (!e.a->freed && !e.b->freed) DeliverPair(*e.pair.a, *e.pair.b, Kind::Exit);
 }
