@@ -70,6 +70,9 @@ int RunDesktop(const DesktopRunOptions& options) {
         // After the runtime exists, so that the build kind is the runtime's.
         std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(*window);
         FrameTimings timings;
+        // The overlay shows the runtime's phases; measuring them costs a clock read per phase.
+        Engine::FramePhaseTimes phases;
+        if (overlay) runtime.SetPhaseTiming(&phases);
         runtime.Startup();
         const char* reason = "the game quit";
         auto frameStart = std::chrono::steady_clock::now();
@@ -95,6 +98,7 @@ int RunDesktop(const DesktopRunOptions& options) {
             auto mark = std::chrono::steady_clock::now();
             runtime.RunFrame();
             sample.runtimeMs = MillisecondsSince(mark);
+            sample.phases = phases;
             const int w = window->drawableWidth(), h = window->drawableHeight();
             mark = std::chrono::steady_clock::now();
             scene.Render(w, h);
@@ -128,6 +132,7 @@ int RunDesktop(const DesktopRunOptions& options) {
         }
         // Shutting down runs the quit hooks: the level in play is reported unfinished, the stores close.
         Engine::Log::Info("Stopping after {} frames in the window: {}", runtime.clock().frameCount, reason);
+        runtime.SetPhaseTiming(nullptr);
         runtime.Shutdown();
     }
     return status;

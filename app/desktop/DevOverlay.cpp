@@ -11,6 +11,7 @@
 #include <imgui_stdlib.h>
 
 #include <cfloat>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,12 @@ void DevOverlay::DrawTimings(const FrameTimings&) {}
 namespace {
 
 const ImVec4 kError{1.0f, 0.45f, 0.4f, 1.0f};
+
+// The runtime's frame phases in frame order, as the timing table names them.
+constexpr const char* kPhaseNames[] = {
+    "clock",  "scene requests", "input",  "start",     "fixed update", "physics",      "triggers",
+    "update", "routines",       "tweens", "animation", "late update",  "render hooks", "destroy"};
+static_assert(std::size(kPhaseNames) == Engine::kFramePhaseCount, "one name per frame phase");
 
 // One editing widget for a field; returns the new value when the user changed it.
 std::optional<Engine::Json> EditField(const InspectedField& field) {
@@ -202,6 +209,20 @@ void DevOverlay::DrawTimings(const FrameTimings& timings) {
     ImGui::PlotLines("##frames", timings.history(), static_cast<int>(timings.count()),
                      static_cast<int>(timings.historyOffset()), nullptr, 0.0f, peak > 0 ? peak * 1.2f : 1.0f,
                      ImVec2(-1, 48));
+    if (mean.phases.Total() > 0 && ImGui::TreeNode("Runtime phases (mean CPU ms)")) {
+        if (ImGui::BeginTable("phases", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
+            for (std::size_t p = 0; p < Engine::kFramePhaseCount; ++p) {
+                ImGui::TableNextRow();
+                ImGui::TableSetColumnIndex(0);
+                ImGui::TextUnformatted(kPhaseNames[p]);
+                ImGui::TableSetColumnIndex(1);
+                ImGui::Text("%.3f", mean.phases.seconds[p] * 1000.0);
+            }
+            ImGui::EndTable();
+        }
+        ImGui::Text("fixed steps per frame %d", last.phases.fixedSteps);
+        ImGui::TreePop();
+    }
     const Engine::Clock& clock = Engine::Runtime::Current().clock();
     ImGui::Text("game time %.1f s  time scale %.2f  frame %llu", clock.gameTime, clock.timeScale,
                 static_cast<unsigned long long>(clock.frameCount));

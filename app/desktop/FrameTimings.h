@@ -1,18 +1,22 @@
 // The developer overlay's frame timings: the last couple of seconds of frames, each split into the
-// runtime's frame (logic, physics, animation) and the scene and UI drawing, with averages and a peak.
+// runtime's frame (with its phases: input, fixed steps, physics, updates, ...) and the scene and UI
+// drawing, with averages and a peak.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
+#include "engine/runtime/FrameTiming.h"
+
 namespace App::Desktop {
 
 struct FrameSample {
-    float frameMs = 0;    // from the start of one frame to the start of the next
-    float runtimeMs = 0;  // Runtime::RunFrame
-    float sceneMs = 0;    // the scene renderer
-    float uiMs = 0;       // the UI renderer
+    float frameMs = 0;               // from the start of one frame to the start of the next
+    float runtimeMs = 0;             // Runtime::RunFrame
+    float sceneMs = 0;               // the scene renderer
+    float uiMs = 0;                  // the UI renderer
+    Engine::FramePhaseTimes phases;  // the runtime's phases (CPU seconds), zeros when not measured
 };
 
 class FrameTimings {
@@ -36,10 +40,17 @@ public:
             sum.runtimeMs += _samples[i].runtimeMs;
             sum.sceneMs += _samples[i].sceneMs;
             sum.uiMs += _samples[i].uiMs;
+            for (std::size_t p = 0; p < Engine::kFramePhaseCount; ++p)
+                sum.phases.seconds[p] += _samples[i].phases.seconds[p];
+            sum.phases.fixedSteps += _samples[i].phases.fixedSteps;
         }
         if (_count == 0) return sum;
         const auto n = static_cast<float>(_count);
-        return {sum.frameMs / n, sum.runtimeMs / n, sum.sceneMs / n, sum.uiMs / n};
+        FrameSample mean{sum.frameMs / n, sum.runtimeMs / n, sum.sceneMs / n, sum.uiMs / n, {}};
+        for (std::size_t p = 0; p < Engine::kFramePhaseCount; ++p)
+            mean.phases.seconds[p] = sum.phases.seconds[p] / static_cast<double>(_count);
+        mean.phases.fixedSteps = sum.phases.fixedSteps / static_cast<int>(_count);
+        return mean;
     }
     float PeakFrameMs() const {
         float peak = 0;

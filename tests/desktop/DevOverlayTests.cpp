@@ -17,6 +17,7 @@
 #include "app/desktop/DevInspector.h"
 #include "app/desktop/DevOverlay.h"
 #include "app/desktop/FrameCapture.h"
+#include "app/desktop/FrameTimings.h"
 #include "app/desktop/Window.h"
 #include "engine/data/Reflector.h"
 #include "engine/input/Input.h"
@@ -139,6 +140,25 @@ TEST_F(DevInspector, SetsAFieldAsAuthoredDataWouldAndRefusesBadValuesLeavingTheF
     EXPECT_EQ(probe->kind, Engine::BuildKind::Release);
     EXPECT_EQ(probe->offset, Engine::Vector3(4, 5, 6)) << "a list that failed halfway is put back";
     EXPECT_EQ(probe->target->name(), "Rival");
+}
+
+TEST(FrameTimings, KeepsTheLastCapacityOfFramesOldestFirstForThePlot) {
+    App::Desktop::FrameTimings timings;
+    EXPECT_EQ(timings.Average().frameMs, 0.0f) << "no frames yet";
+    constexpr int added = static_cast<int>(App::Desktop::FrameTimings::Capacity) + 10;
+    for (int i = 0; i < added; ++i) {
+        App::Desktop::FrameSample sample;
+        sample.frameMs = static_cast<float>(i);
+        sample.phases.seconds[static_cast<size_t>(Engine::FramePhase::Physics)] = 0.002;
+        timings.Add(sample);
+    }
+    EXPECT_EQ(timings.count(), App::Desktop::FrameTimings::Capacity);
+    EXPECT_EQ(timings.Last().frameMs, added - 1);
+    EXPECT_EQ(timings.PeakFrameMs(), added - 1);
+    // Frames 10 to 129 remain.
+    EXPECT_FLOAT_EQ(timings.Average().frameMs, (10 + added - 1) / 2.0f);
+    EXPECT_DOUBLE_EQ(timings.Average().phases[Engine::FramePhase::Physics], 0.002);
+    EXPECT_EQ(timings.history()[timings.historyOffset()], 10.0f) << "the plot starts at the oldest frame";
 }
 
 void PushKey(Uint32 type, SDL_Keycode key) {
