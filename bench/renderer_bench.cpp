@@ -1,12 +1,17 @@
-// CPU time the desktop renderers spend per frame at 1280x720: a scene of many primitives of mixed kinds
-// and a UI of images and texts. Needs a display (run it under xvfb-run); without one it reports an error.
+// CPU time the desktop renderers spend per frame at 1280x720: a scene of many primitives of mixed kinds,
+// a UI of images and texts, and the largest shipped level after ten seconds of autopilot play, drawn with
+// and without shadows and water. Needs a display (run it under xvfb-run); without one it reports an error.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/desktop/LevelStart.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
@@ -24,6 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace {
 
@@ -125,6 +131,86 @@ void BM_UiRender(benchmark::State& state) {
     state.counters["quads"] = ui.quadCount();
 }
 BENCHMARK(BM_UiRender)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The shipped game at the largest level (by the number of objects it draws), played for a while so that
+// logs, bridges and rivals are out; the renderers then draw its frame again and again.
+struct LevelWorld {
+    std::unique_ptr<App::Desktop::Window> window;
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::filesystem::path data;
+    int level = -1;
+
+    static int DrawnObjects() {
+        return static_cast<int>(Engine::FindObjectsOfType<Engine::MeshRenderer>().size());
+    }
+    bool Open() {
+        Engine::Log::SetConsole(false);
+        App::Desktop::WindowOptions options;
+        options.width = W;
+        options.height = H;
+        options.hidden = true;
+        window = App::Desktop::Window::Open(options);
+        if (!window) return false;
+        data =
+            std::filesystem::temp_directory_path() / ("quillfen-render-bench-" + std::to_string(::getpid()));
+        Engine::RuntimeOptions runtimeOptions;
+        runtimeOptions.dataDirectory = data;
+        runtimeOptions.assetRoots = {QUILLFEN_SOURCE_ASSETS};
+        runtimeOptions.headlessFrameLength = 0.02;
+        runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
+        Engine::Screen::SetResolution(W, H);
+        runtime->Startup();
+        int count = 0, most = -1;
+        if (App::Desktop::StartLevel(*runtime, std::nullopt, count) != App::Desktop::LevelStart::InPlay)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            if (App::Desktop::StartLevel(*runtime, i, count) != App::Desktop::LevelStart::InPlay)
+                return false;
+            if (const int drawn = DrawnObjects(); drawn > most) {
+                most = drawn;
+                level = i;
+            }
+        }
+        if (App::Desktop::StartLevel(*runtime, level, count) != App::Desktop::LevelStart::InPlay)
+            return false;
+        Quillfen::Game::Autopilot::Autopilot pilot;
+        for (int frame = 0; frame < 500; ++frame) {
+            pilot.Step();
+            runtime->RunFrame();
+        }
+        return true;
+    }
+    ~LevelWorld() {
+        if (runtime) runtime->Shutdown();
+        runtime.reset();
+        std::error_code ec;
+        if (!data.empty()) std::filesystem::remove_all(data, ec);
+    }
+};
+
+// Argument: 0 everything, 1 without shadows, 2 without water, 3 without either.
+void BM_LargestLevelRender(benchmark::State& state) {
+    LevelWorld world;
+    if (!world.Open()) {
+        state.SkipWithError("no display (run under xvfb-run) or no level came into play");
+        return;
+    }
+    const int variant = static_cast<int>(state.range(0));
+    App::Desktop::SceneRenderer scene({.water = (variant & 2) == 0, .shadows = (variant & 1) == 0});
+    App::Desktop::UiRenderer ui;
+    const char* labels[] = {"shadows+water", "water only", "shadows only", "neither"};
+    state.SetLabel(labels[variant]);
+    for (auto _ : state) {
+        scene.Render(W, H);
+        ui.Render(W, H);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["drawn"] = scene.drawnCount();
+    state.counters["level"] = world.level;
+}
+BENCHMARK(BM_LargestLevelRender)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "app/desktop/Culling.h"
 #include "app/desktop/GroundBoxes.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider.h"
@@ -179,8 +180,6 @@ void SceneRenderer::Render(int width, int height) {
     const Engine::Vector3 origin = _facts.hasPlayer ? _facts.player : WaterFocus(*camera, 20);
     _confetti.Track(seconds, _facts.ending, origin + Engine::Vector3(0, 1, 0));
     _confetti.burst().Append(seconds, _opaque[static_cast<size_t>(Engine::PrimitiveMesh::Quad)]);
-    for (const auto& bucket : _opaque) _drawn += static_cast<int>(bucket.size());
-    for (const auto& bucket : _transparent) _drawn += static_cast<int>(bucket.size());
 
     Engine::Vector3 lightDirection = glm::normalize(Engine::Vector3(-0.3f, -1.0f, 0.4f));
     Engine::Vector3 lightColor(0.8f, 0.8f, 0.8f);
@@ -195,6 +194,13 @@ void SceneRenderer::Render(int width, int height) {
     Engine::Matrix4 lightViewProjection = glm::translate(Engine::Matrix4(1), Engine::Vector3(4)) *
                                           glm::scale(Engine::Matrix4(1), Engine::Vector3(0));
 
+    // What lies wholly outside the view is not drawn; for the shadow pass, outside the light's box.
+    const auto view = ClipPlanes(viewProjection);
+    for (auto& bucket : _opaque) Cull(bucket, view);
+    for (auto& bucket : _transparent) Cull(bucket, view);
+    for (const auto& bucket : _opaque) _drawn += static_cast<int>(bucket.size());
+    for (const auto& bucket : _transparent) _drawn += static_cast<int>(bucket.size());
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
@@ -202,6 +208,8 @@ void SceneRenderer::Render(int width, int height) {
     glDepthMask(GL_TRUE);
     if (_options.shadows) {
         lightViewProjection = FitLightToView(glm::inverse(viewProjection), lightDirection);
+        const auto box = ClipPlanes(lightViewProjection);
+        for (auto& bucket : _casters) Cull(bucket, box);
         _shadowMap.Begin(lightViewProjection);
         DrawBuckets(_casters);
         _shadowMap.End(width, height);

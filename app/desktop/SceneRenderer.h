@@ -36,7 +36,7 @@ public:
     // Follows the game's moments that start draw-time effects (the level-end confetti) without drawing;
     // Render does it too. For runs that draw only some of their frames.
     void Track();
-    // Objects drawn by the last Render (primitives, ground boxes and confetti pieces).
+    // Objects drawn on screen by the last Render (primitives, ground boxes and confetti pieces in view).
     int drawnCount() const { return _drawn; }
     const ConfettiBurst& confetti() const { return _confetti.burst(); }
 

@@ -10,6 +10,7 @@
 #include "app/ShutdownSignal.h"
 #include "app/desktop/DesktopGame.h"
 #include "app/desktop/FrameCapture.h"
+#include "app/desktop/LevelStart.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
@@ -17,43 +18,14 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/services/Log.h"
-#include "framework/levels/LevelServiceLocator.h"
-#include "framework/levels/databases/ILevelDatabase.h"
-#include "framework/levels/loaders/ILevelLoader.h"
 #include "game/autopilot/Autopilot.h"
-#include "game/autopilot/AutopilotRoute.h"
 #include "game/ui/LevelEndMenu.h"
 #include "game/ui/SuccessMenu.h"
 
 namespace App {
 namespace {
 
-namespace LM = Quillfen::Vessant::Common::LevelManagement;
-using Quillfen::Game::Autopilot::AutopilotRoute;
-
 constexpr double kFrame = 0.02;
-constexpr double kLoadSeconds = 30;
-
-LM::LevelServiceLocator* Locator() {
-    try {
-        return LM::LevelServiceLocator::Instance();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-// Runs frames until a level other than `previous` is in play (its route there, no success menu).
-AutopilotRoute* WaitForLevel(Engine::Runtime& runtime, const AutopilotRoute* previous) {
-    AutopilotRoute* route = nullptr;
-    runtime.RunUntil(
-        [&] {
-            if (ShutdownRequested()) return true;
-            route = runtime.FindObjectOfType<AutopilotRoute>();
-            return route && route != previous && !runtime.FindObjectOfType<Quillfen::Game::UI::SuccessMenu>();
-        },
-        kLoadSeconds);
-    return route && route != previous ? route : nullptr;
-}
 
 }  // namespace
 
@@ -97,25 +69,21 @@ int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem
         Desktop::SceneRenderer scene;
         Desktop::UiRenderer ui;
         runtime.Startup();
-        const AutopilotRoute* route = WaitForLevel(runtime, nullptr);
-        auto* locator = Locator();
-        auto* loader = locator ? locator->ActiveLoader() : nullptr;
-        auto* database = locator ? locator->ActiveDatabase() : nullptr;
-        if (route && options.level && loader && database) {
-            if (*options.level < 0 || *options.level >= database->LevelCount()) {
-                std::cerr << "quillfen: --level must be from 0 to " << database->LevelCount() - 1 << "\n";
+        int levelCount = 0;
+        switch (Desktop::StartLevel(runtime, options.level, levelCount)) {
+            case Desktop::LevelStart::InPlay:
+                break;
+            case Desktop::LevelStart::OutOfRange:
+                std::cerr << "quillfen: --level must be from 0 to " << levelCount - 1 << "\n";
                 runtime.Shutdown();
                 return 2;
-            }
-            if (loader->CurrentLevelIndex() != *options.level) {
-                loader->LoadLevelWithIndex(*options.level);
-                route = WaitForLevel(runtime, route);
-            }
-        }
-        if (!route || ShutdownRequested()) {
-            if (!ShutdownRequested()) std::cerr << "quillfen: no level came into play\n";
-            runtime.Shutdown();
-            return 1;
+            case Desktop::LevelStart::NoLevel:
+                std::cerr << "quillfen: no level came into play\n";
+                runtime.Shutdown();
+                return 1;
+            case Desktop::LevelStart::Interrupted:
+                runtime.Shutdown();
+                return 1;
         }
 
         Quillfen::Game::Autopilot::Autopilot pilot;

@@ -1,5 +1,5 @@
 // The renderer's draw-time effects without a window: body poses per animator state, the confetti burst
-// and when it starts, and the fit of the light's shadow box to the camera's view.
+// and when it starts, the fit of the light's shadow box to the camera's view, and view culling.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/desktop/Confetti.h"
+#include "app/desktop/Culling.h"
 #include "app/desktop/ProceduralMotion.h"
 #include "app/desktop/ShadowMap.h"
 
@@ -149,6 +150,39 @@ TEST(ShadowFit, TheLightBoxHoldsWhatTheCameraSeesOfTheGroundAndItsCasters) {
         EXPECT_TRUE(inside({ground.x, 5, ground.z})) << c.name << ": a caster above the ground";
         EXPECT_FALSE(inside(c.eye + Engine::Vector3(0, -c.eye.y, 300))) << c.name << ": far off the view";
     }
+}
+
+TEST(Culling, KeepsWhatMayReachTheViewAndDropsWhatCannot) {
+    // A camera at the origin looking down -z (60 degrees, square), seeing from 0.5 to 50 units away.
+    const auto planes = App::Desktop::ClipPlanes(glm::perspectiveRH_NO(glm::radians(60.f), 1.f, 0.5f, 50.f));
+    struct Case {
+        const char* name;
+        Engine::Vector3 position;
+        float scale;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"straight ahead", {0, 0, -10}, 1, true},
+        {"behind the camera", {0, 0, 10}, 1, false},
+        {"beyond the far plane", {0, 0, -60}, 1, false},
+        {"far to the side", {30, 0, -10}, 1, false},
+        {"centre outside, body reaching in", {7, 0, -10}, 4, true},
+        {"just past the left edge", {-6.3f, 0, -10}, 1, true},
+        {"straddling the near plane", {0, 0, 0.2f}, 1, true},
+    };
+    std::vector<App::Desktop::Instance> instances;
+    for (const auto& c : cases) {
+        const Engine::Matrix4 model =
+            glm::scale(glm::translate(Engine::Matrix4(1), c.position), Engine::Vector3(c.scale));
+        EXPECT_EQ(App::Desktop::MayBeInside(planes, model), c.kept) << c.name;
+        instances.push_back({model, {1, 1, 1, 1}});
+    }
+    App::Desktop::Cull(instances, planes);
+    std::vector<Engine::Vector3> kept, expected;
+    for (const auto& i : instances) kept.emplace_back(i.model[3]);
+    for (const auto& c : cases)
+        if (c.kept) expected.push_back(c.position);
+    EXPECT_EQ(kept, expected) << "culling changed the order of what it kept";
 }
 
 }  // namespace
