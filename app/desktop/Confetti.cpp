@@ -1,5 +1,5 @@
-// Pieces follow the closed-form path of a body under gravity with linear air drag, so any moment of the
-// burst is computed directly; each piece's launch, spin and colour come from a hash of its index, which
+// Pieces follow the closed-form path of a body under linear air drag towards a slow fall, so any moment of
+// the burst is computed directly; each piece's launch, spin and colour come from a hash of its index, which
 // keeps the burst the same every time and leaves the game's random generator alone.
 #include "app/desktop/Confetti.h"
 
@@ -10,8 +10,8 @@
 namespace App::Desktop {
 namespace {
 
-constexpr float Gravity = 9.81f;
-constexpr float Drag = 2.2f;  // per second: the paper soon falls at Gravity / Drag
+constexpr float Drag = 3;          // per second: paper soon loses its launch speed
+constexpr float FallSpeed = 1.2f;  // and then sinks slowly, fluttering
 constexpr Engine::Color Palette[] = {
     {0.95f, 0.30f, 0.60f, 1}, {1.00f, 0.88f, 0.30f, 1}, {0.25f, 0.60f, 0.98f, 1},
     {0.35f, 0.85f, 0.40f, 1}, {0.98f, 0.55f, 0.20f, 1}, {0.96f, 0.96f, 0.96f, 1},
@@ -44,12 +44,12 @@ void ConfettiBurst::Append(double seconds, std::vector<Instance>& quads) const {
     if (!Running(seconds)) return;
     const auto t = static_cast<float>(seconds - _start);
     const float decay = (1 - std::exp(-Drag * t)) / Drag;
-    const Engine::Vector3 terminal(0, -Gravity / Drag, 0);
+    const Engine::Vector3 terminal(0, -FallSpeed, 0);
     for (std::uint32_t i = 0; i < Pieces; ++i) {
-        // Launched upwards in a wide cone.
+        // Launched upwards in a wide cone, not so fast that a camera looking down loses the pieces.
         const float around = Hash(i, 1) * 6.2831853f;
-        const float spread = 0.3f + 0.7f * Hash(i, 2);
-        const float speed = 6 + 6 * Hash(i, 3);
+        const float spread = 0.4f + 1.0f * Hash(i, 2);
+        const float speed = 7 + 5 * Hash(i, 3);
         const Engine::Vector3 launch = speed * glm::normalize(Engine::Vector3(spread * std::cos(around), 1.2f,
                                                                               spread * std::sin(around)));
         Engine::Vector3 position = _origin + terminal * t + (launch - terminal) * decay;

@@ -12,7 +12,7 @@ namespace App::Desktop {
 class ConfettiBurst {
 public:
     static constexpr int Pieces = 160;
-    static constexpr float Lifetime = 5;  // seconds
+    static constexpr float Lifetime = 4;  // seconds
 
     void Start(const Engine::Vector3& origin, double seconds);
     void Stop() { _running = false; }

@@ -22,7 +22,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerNames.h"
 #include "engine/scene/Transform.h"
-#include "game/characters/PlayerCharacter.h"
 #include "game/flow/LevelEndState.h"
 
 namespace App::Desktop {
@@ -66,13 +65,18 @@ std::string FragmentSource() {
     return std::string("#version 330 core\n") + ShadowMap::SamplingGlsl + FragmentBody;
 }
 
-// Where the camera looks at the water, not further than `limit`: the water plane is centred there.
-Engine::Vector3 WaterFocus(const Engine::Camera& camera, float limit) {
+// Where the centre of the view meets the horizontal plane at `height`, not further than `limit`.
+Engine::Vector3 ViewFocus(const Engine::Camera& camera, float height, float limit) {
     const Engine::Vector3 from = camera.transform().position();
     const Engine::Vector3 ahead = camera.transform().forward();
     float t = limit * 0.5f;
-    if (ahead.y < -1e-3f) t = std::clamp((WaterSurface::Level - from.y) / ahead.y, 0.f, limit);
+    if (ahead.y < -1e-3f) t = std::clamp((height - from.y) / ahead.y, 0.f, limit);
     return from + ahead * t;
+}
+
+// Confetti goes off a little above the ground in the middle of the view, where the camera shows the end.
+Engine::Vector3 ConfettiOrigin(const Engine::Camera& camera) {
+    return ViewFocus(camera, 0, 25) + Engine::Vector3(0, 1.5f, 0);
 }
 
 }  // namespace
@@ -119,10 +123,6 @@ void SceneRenderer::Collect() {
         if (const auto* state = object.GetComponent<Quillfen::Game::LevelEndState>();
             state && state->enabled())
             _facts.ending = true;
-        if (!_facts.hasPlayer && object.GetComponent<Quillfen::Game::PlayerCharacter>()) {
-            _facts.player = object.transform().position();
-            _facts.hasPlayer = true;
-        }
     });
 
     _poses.Gather(_animators);
@@ -144,9 +144,9 @@ void SceneRenderer::Track() {
     auto* runtime = Engine::Runtime::TryCurrent();
     if (!runtime) return;
     const auto* state = runtime->FindObjectOfType<Quillfen::Game::LevelEndState>();
-    const auto* player = runtime->FindObjectOfType<Quillfen::Game::PlayerCharacter>();
-    const Engine::Vector3 origin = player ? player->transform().position() : Engine::Vector3(0);
-    _confetti.Track(EffectSeconds(), state && state->enabled(), origin + Engine::Vector3(0, 1, 0));
+    const Engine::Camera* camera = Engine::Camera::main();
+    const Engine::Vector3 origin = camera ? ConfettiOrigin(*camera) : Engine::Vector3(0);
+    _confetti.Track(EffectSeconds(), state && state->enabled(), origin);
 }
 
 void SceneRenderer::DrawBuckets(std::vector<Instance> (&buckets)[PrimitiveMeshes::KindCount]) {
@@ -177,8 +177,7 @@ void SceneRenderer::Render(int width, int height) {
 
     Collect();
     const double seconds = EffectSeconds();
-    const Engine::Vector3 origin = _facts.hasPlayer ? _facts.player : WaterFocus(*camera, 20);
-    _confetti.Track(seconds, _facts.ending, origin + Engine::Vector3(0, 1, 0));
+    _confetti.Track(seconds, _facts.ending, ConfettiOrigin(*camera));
     _confetti.burst().Append(seconds, _opaque[static_cast<size_t>(Engine::PrimitiveMesh::Quad)]);
 
     Engine::Vector3 lightDirection = glm::normalize(Engine::Vector3(-0.3f, -1.0f, 0.4f));
@@ -232,7 +231,7 @@ void SceneRenderer::Render(int width, int height) {
     glUniform1f(_shader.Uniform("uShadowTexel"), texel);
     DrawBuckets(_opaque);
     if (_options.water)
-        _water.Draw(WaterFocus(*camera, 40), static_cast<float>(seconds),
+        _water.Draw(ViewFocus(*camera, WaterSurface::Level, 40), static_cast<float>(seconds),
                     {viewProjection, lightViewProjection, lightDirection, lightColor, ambient, texel});
     _shader.Use();
     glEnable(GL_BLEND);

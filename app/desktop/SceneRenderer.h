@@ -52,8 +52,6 @@ private:
     // What the walk over the objects found besides renderers.
     struct Facts {
         bool ending = false;  // the game's level-end state is on
-        bool hasPlayer = false;
-        Engine::Vector3 player{0, 0, 0};
         const Engine::Light* light = nullptr;
     };
 
