@@ -122,17 +122,22 @@ TEST_F(SimTest, SigintEndsTheRunLikeAClosedWindowAndTheUnfinishedLevelIsAFail) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("levels 200 succeeded ", 0), 0u) << output;
 
-    // The level in play when the signal came was reported as failed, and nothing written was lost.
+    // The level in play when the signal came was reported as failed, and nothing written was lost. When
+    // the signal came on the level-end screen, that level already counts as completed (and was reported
+    // so), though its line was never printed.
     std::ostringstream events, errors;
     ASSERT_EQ(App::RunAnalyticsCommand(dataDir, events, errors), 0) << errors.str();
     const auto sent = Lines(events.str());
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().rfind("Fail level_", 0), 0u) << events.str();
-    const int succeeded = static_cast<int>(lines.size()) - 1;
-    if (succeeded > 0) {
+    const bool endReached = sent.back().rfind("Complete level_", 0) == 0;
+    if (!endReached) {
+        EXPECT_EQ(sent.back().rfind("Fail level_", 0), 0u) << events.str();
+    }
+    const int completed = static_cast<int>(lines.size()) - 1 + (endReached ? 1 : 0);
+    if (completed > 0) {
         Engine::PrefsStore prefs(dataDir / "prefs.sqlite");
         EXPECT_EQ(prefs.GetInt("Quillfen.Vessant.Common__LastSuccessfulVirtualLevelIndex", -1),
-                  succeeded - 1);
+                  completed - 1);
     }
 }
 
