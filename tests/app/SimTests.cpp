@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -53,10 +54,17 @@ TEST_F(SimTest, TheAutopilotWinsEveryShippedLevelInOrderThenTheNextRunContinues)
     const auto lines = Lines(output);
     ASSERT_EQ(lines.size(), 7u) << output;
     const char* types[] = {"Tutorial", "Normal", "Normal", "Bonus", "Normal", "Normal"};
+    const int characters[] = {1, 2, 3, 1, 4, 5};  // the player and the level's rivals
     for (int i = 0; i < 6; ++i) {
         const std::string prefix = "level " + std::to_string(i) + " virtual " + std::to_string(i) + " type " +
                                    types[i] + " result success rank ";
-        EXPECT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
+        ASSERT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
+        // The place in the final podium ranking, among all of the level's characters.
+        int place = 0, of = 0;
+        ASSERT_EQ(std::sscanf(lines[i].c_str() + prefix.size(), "%d/%d", &place, &of), 2) << lines[i];
+        EXPECT_EQ(of, characters[i]) << lines[i];
+        EXPECT_GE(place, 1) << lines[i];
+        EXPECT_LE(place, of) << lines[i];
     }
     EXPECT_EQ(lines[6], "levels 6 succeeded 6");
 
