@@ -7,11 +7,11 @@
 
 #include "app/desktop/FrameTimings.h"
 #include "engine/core/Object.h"
+#include "engine/scene/GameObject.h"
 
 union SDL_Event;
 
 namespace Engine {
-class GameObject;
 class Runtime;
 }  // namespace Engine
 

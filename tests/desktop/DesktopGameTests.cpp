@@ -18,6 +18,7 @@
 #include "app/desktop/DesktopGame.h"
 #include "app/desktop/FrameCapture.h"
 #include "app/desktop/Window.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Button.h"
@@ -245,6 +246,8 @@ TEST_F(DesktopGame, TheAutopilotReachesTheSuccessMenuAClickOnNextLoadsTheNextLev
 }
 
 TEST_F(DesktopGame, FiveQuickTapsInTheTopLeftCornerOpenTheDebugMenu) {
+    if (Engine::Application::CompiledBuildKind() == Engine::BuildKind::Release)
+        GTEST_SKIP() << "release builds have no debug menu";
     int taps = 0, waited = 0;
     bool down = false, opened = false;
     Run([&](DesktopFrame&) {

@@ -21,6 +21,7 @@
 #include "app/desktop/Window.h"
 #include "engine/data/Reflector.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "framework/presentation/debug/DebugMenu.h"
@@ -242,6 +243,8 @@ protected:
 };
 
 TEST_F(DevOverlayWindow, F1ShowsTheOverlayOverTheGameAndTapsOnItDoNotReachTheGame) {
+    if (Engine::Application::CompiledBuildKind() == Engine::BuildKind::Release)
+        GTEST_SKIP() << "release builds carry no overlay";
     std::optional<App::Desktop::Rgba8Image> before, shown;
     bool visible = false, gameSawF1 = false, menuOpened = false;
     options.afterDraw = [&](App::Desktop::DesktopFrame& frame) {
