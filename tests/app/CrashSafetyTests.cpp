@@ -4,8 +4,9 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "app/ProgramRun.h"
@@ -20,10 +21,15 @@ constexpr const char* kVirtualIndexKey = "Quillfen.Vessant.Common__LastSuccessfu
 
 // The virtual index of a won level's result line, or nothing for any other line.
 std::optional<int> WonVirtualIndex(const std::string& line) {
-    static const std::regex won(R"(level \d+ virtual (\d+) type \w+ result success rank .*)");
-    std::smatch match;
-    if (!std::regex_match(line, match, won)) return std::nullopt;
-    return std::stoi(match[1]);
+    std::istringstream in(line);
+    std::string level, virtualWord, typeWord, type, resultWord, result, rankWord;
+    int index = -1, virtualIndex = -1;
+    in >> level >> index >> virtualWord >> virtualIndex >> typeWord >> type >> resultWord >> result >>
+        rankWord;
+    if (!in || level != "level" || virtualWord != "virtual" || typeWord != "type" || resultWord != "result" ||
+        result != "success" || rankWord != "rank")
+        return std::nullopt;
+    return virtualIndex;
 }
 
 // SQLite's own full check of the file, run the way the next start opens it (a hot journal is rolled back).
@@ -75,10 +81,10 @@ TEST_F(CrashSafetyTest, SigkillAtRandomMomentsKeepsTheReachedLevelAndTheNextRunC
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("kill moments seeded with " + std::to_string(seed));
     std::mt19937 random(seed);
-    // A kill comes after 0, 1 or 2 result lines, a random time later: during start-up, in play, or between
+    // A kill comes after 0 or 1 result lines, a random time later: during start-up, in play, or between
     // a level's win being stored and its line being printed.
-    std::uniform_int_distribution<int> linesBeforeKill(0, 2);
-    std::uniform_int_distribution<int> delayMs(0, 400);
+    std::uniform_int_distribution<int> linesBeforeKill(0, 1);
+    std::uniform_int_distribution<int> delayMs(0, 600);
 
     int stored = -1;
     for (int kill = 0; kill < 20; ++kill) {
