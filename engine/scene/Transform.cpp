@@ -9,6 +9,25 @@ namespace Engine {
 
 Transform::Transform() = default;
 
+Transform::~Transform() {
+    Unlist();
+}
+
+void Transform::Unwatch() const {
+    if (--_watchers == 0) Unlist();
+}
+
+void Transform::Unlist() const {
+    if (!_listed) return;
+    std::erase(s_changedWatched, this);
+    _listed = false;
+}
+
+void Transform::ClearChangedWatched() {
+    for (const Transform* transform : s_changedWatched) transform->_listed = false;
+    s_changedWatched.clear();
+}
+
 void Transform::Changed() {
     InvalidateWorld();
     ++s_globalVersion;
@@ -17,6 +36,10 @@ void Transform::Changed() {
 void Transform::InvalidateWorld() {
     _worldDirty = true;
     ++_version;
+    if (_watchers > 0 && !_listed) {
+        _listed = true;
+        s_changedWatched.push_back(this);
+    }
     if (!_gameObject) return;
     for (auto& child : _gameObject->_children) child->transform().InvalidateWorld();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Text.h"
@@ -80,9 +81,19 @@ public:
     // Increments whenever any object changes parent; lets systems re-resolve hierarchy-derived data lazily.
     static std::uint64_t HierarchyVersion() { return s_hierarchyVersion; }
 
+    // Systems that keep a copy of some transforms (the physics world) watch them: each watched transform
+    // whose world pose changes is listed once in ChangedWatched() until ClearChangedWatched(), so such a
+    // system visits what moved instead of everything it watches.
+    void Watch() const { ++_watchers; }
+    void Unwatch() const;
+    static const std::vector<const Transform*>& ChangedWatched() { return s_changedWatched; }
+    static void ClearChangedWatched();
+    ~Transform() override;
+
 private:
     void Changed();
     void InvalidateWorld();
+    void Unlist() const;
 
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
@@ -90,6 +101,9 @@ private:
     mutable Matrix4 _localToWorld{1.f};
     mutable bool _worldDirty = true;
     std::uint32_t _version = 0;
+    mutable int _watchers = 0;
+    mutable bool _listed = false;  // in s_changedWatched
+    inline static std::vector<const Transform*> s_changedWatched;
     inline static std::uint64_t s_globalVersion = 0;
     inline static std::uint64_t s_hierarchyVersion = 0;
 };

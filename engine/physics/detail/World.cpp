@@ -64,6 +64,11 @@ void World::Clear() {
             if (collider->object) _world->removeCollisionObject(collider->object.get());
             collider->collider->_proxy = nullptr;
         }
+    for (auto& [transform, watchers] : _watchers) {
+        if (watchers.body) transform->Unwatch();
+        for (size_t i = 0; i < watchers.colliders.size(); ++i) transform->Unwatch();
+    }
+    _watchers.clear();
     _tracker.Clear();
     _moved.clear();
     _pending.clear();
@@ -97,6 +102,7 @@ void World::Add(Collider& collider) {
     proxy.slot = _colliders.size();
     collider._proxy = &proxy;
     _colliders.push_back(std::move(owned));
+    Watch(proxy);
     RebuildShape(proxy);
     proxy.version = collider.transform().version();
     Attach(proxy);
@@ -108,6 +114,7 @@ void World::Remove(Collider& collider) {
     // Cleared first so that calls made by the exit callbacks below find the collider gone.
     collider._proxy = nullptr;
     Detach(*proxy);
+    Unwatch(*proxy);
     RetireShape(std::move(proxy->shape));
     _colliders[proxy->slot].reset();
     ++_holes;
@@ -233,6 +240,7 @@ void World::Add(Rigidbody& rigidbody) {
     proxy.body->setAngularVelocity(ToBullet(rigidbody._angularVelocity));
     rigidbody._proxy = &proxy;
     _bodies.push_back(std::move(owned));
+    Watch(proxy);
 
     // Colliders already in the world below this body now belong to it.
     rigidbody.gameObject().ForEachInHierarchy([&](GameObject& object) {
@@ -273,6 +281,7 @@ void World::Remove(Rigidbody& rigidbody) {
         if (part->collider->InWorldRequested()) Attach(*part);
     }
     // Compound children may still point at shapes the colliders own; those live on.
+    Unwatch(*proxy);
     _bodies[proxy->slot].reset();
     ++_holes;
 }

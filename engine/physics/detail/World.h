@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -87,6 +88,11 @@ private:
     void Compact();
 
     // Syncing.
+    void Watch(BodyProxy& body);
+    void Watch(ColliderProxy& collider);
+    void Unwatch(const BodyProxy& body);
+    void Unwatch(const ColliderProxy& collider);
+    void PushChanged();
     void RefreshProjectSettings();
     void ApplyMoves();
     void ApplyForces();
@@ -121,8 +127,15 @@ private:
     std::vector<BodyProxy*> _pending;  // bodies with forces or moves for the next step
     std::vector<ColliderProxy*> _woken;
     std::vector<std::unique_ptr<btCollisionShape>> _retiredShapes;  // freed after the next rebuild
+    // What uses each watched transform, so that a sync visits only the transforms that changed.
+    struct Watchers {
+        BodyProxy* body = nullptr;
+        std::vector<ColliderProxy*> colliders;
+    };
+    std::unordered_map<const Transform*, Watchers> _watchers;
+    std::vector<BodyProxy*> _changedBodies;         // sync scratch
+    std::vector<ColliderProxy*> _changedColliders;  // sync scratch
 
-    std::uint64_t _syncedTransforms = ~std::uint64_t{0};
     std::uint64_t _syncedHierarchy = 0;
     std::uint64_t _syncedLayers = 0;
     bool _dirty = true;

@@ -1,5 +1,7 @@
 // The step of the physics world and the syncing around it: transforms moved by code are pushed in,
 // awake dynamic bodies are pulled out, and the trigger pairs are tracked.
+#include <algorithm>
+
 #include "engine/data/ProjectSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletConvert.h"
@@ -53,31 +55,92 @@ void World::RefreshProjectSettings() {
 }
 
 void World::Sync() {
-    const std::uint64_t transforms = Transform::GlobalVersion();
     const std::uint64_t hierarchy = Transform::HierarchyVersion();
     const std::uint64_t layers = GameObject::LayerVersion();
-    if (!_dirty && transforms == _syncedTransforms && hierarchy == _syncedHierarchy &&
-        layers == _syncedLayers)
-        return;
+    const bool everything = _dirty || hierarchy != _syncedHierarchy || layers != _syncedLayers;
+    if (!everything && Transform::ChangedWatched().empty()) return;
     if (hierarchy != _syncedHierarchy) ResolveAttachments();
     if (layers != _syncedLayers) RefreshLayers();
     if (_holes > 0) Compact();
-    for (auto& owned : _bodies) {
-        BodyProxy& body = *owned;
-        if (body.shapeDirty)
-            RebuildBody(body);
-        else if (body.transform->version() != body.version)
-            PushBody(body);
-    }
-    for (auto& owned : _colliders) {
-        ColliderProxy& collider = *owned;
-        if (collider.object && collider.transform->version() != collider.version) PushOwnObject(collider);
+    if (everything) {
+        for (auto& owned : _bodies) {
+            BodyProxy& body = *owned;
+            if (body.shapeDirty)
+                RebuildBody(body);
+            else if (body.transform->version() != body.version)
+                PushBody(body);
+        }
+        for (auto& owned : _colliders) {
+            ColliderProxy& collider = *owned;
+            if (collider.object && collider.transform->version() != collider.version) PushOwnObject(collider);
+        }
+        Transform::ClearChangedWatched();
+    } else {
+        PushChanged();
     }
     _retiredShapes.clear();
-    _syncedTransforms = Transform::GlobalVersion();
     _syncedHierarchy = hierarchy;
     _syncedLayers = layers;
     _dirty = false;
+}
+
+// Only what uses a transform that changed since the last sync, in the order of the full pass (bodies, then
+// colliders, each in creation order), so that Bullet sees the same updates either way.
+void World::PushChanged() {
+    _changedBodies.clear();
+    _changedColliders.clear();
+    for (const Transform* transform : Transform::ChangedWatched()) {
+        auto it = _watchers.find(transform);
+        if (it == _watchers.end()) continue;
+        if (BodyProxy* body = it->second.body;
+            body && (body->shapeDirty || body->transform->version() != body->version))
+            _changedBodies.push_back(body);
+        for (ColliderProxy* collider : it->second.colliders)
+            if (collider->object && collider->transform->version() != collider->version)
+                _changedColliders.push_back(collider);
+    }
+    Transform::ClearChangedWatched();
+    std::sort(_changedBodies.begin(), _changedBodies.end(),
+              [](const BodyProxy* a, const BodyProxy* b) { return a->slot < b->slot; });
+    std::sort(_changedColliders.begin(), _changedColliders.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
+    for (BodyProxy* body : _changedBodies) {
+        if (body->shapeDirty)
+            RebuildBody(*body);
+        else if (body->transform->version() != body->version)
+            PushBody(*body);
+    }
+    for (ColliderProxy* collider : _changedColliders)
+        if (collider->object && collider->transform->version() != collider->version) PushOwnObject(*collider);
+}
+
+void World::Watch(BodyProxy& body) {
+    _watchers[body.transform].body = &body;
+    body.transform->Watch();
+}
+
+void World::Watch(ColliderProxy& collider) {
+    _watchers[collider.transform].colliders.push_back(&collider);
+    collider.transform->Watch();
+}
+
+void World::Unwatch(const BodyProxy& body) {
+    auto it = _watchers.find(body.transform);
+    if (it == _watchers.end() || it->second.body != &body) return;
+    it->second.body = nullptr;
+    body.transform->Unwatch();
+    if (it->second.colliders.empty()) _watchers.erase(it);
+}
+
+void World::Unwatch(const ColliderProxy& collider) {
+    auto it = _watchers.find(collider.transform);
+    if (it == _watchers.end()) return;
+    auto& list = it->second.colliders;
+    auto found = std::find(list.begin(), list.end(), &collider);
+    if (found == list.end()) return;
+    list.erase(found);
+    collider.transform->Unwatch();
+    if (list.empty() && !it->second.body) _watchers.erase(it);
 }
 
 void World::ResolveAttachments() {
