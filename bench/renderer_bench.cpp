@@ -39,6 +39,7 @@ struct World {
     std::unique_ptr<App::Desktop::Window> window;
     std::unique_ptr<Engine::Runtime> runtime;
     std::vector<std::unique_ptr<Engine::Material>> materials;
+    std::string error = "no display: run under xvfb-run";
 
     bool Open(int objects, int uiElements) {
         Engine::Log::SetConsole(false);
@@ -46,7 +47,12 @@ struct World {
         options.width = W;
         options.height = H;
         options.hidden = true;
-        window = App::Desktop::Window::Open(options);
+        {
+            Engine::LogCapture log;
+            window = App::Desktop::Window::Open(options);
+            const auto errors = log.Texts(Engine::LogLevel::Error);
+            if (!errors.empty()) error = errors.front();
+        }
         if (!window) return false;
         Engine::RuntimeOptions runtimeOptions;
         runtimeOptions.runStartupHooks = false;
@@ -101,7 +107,7 @@ struct World {
 void BM_SceneRender(benchmark::State& state) {
     World world;
     if (!world.Open(static_cast<int>(state.range(0)), 0)) {
-        state.SkipWithError("no display: run under xvfb-run");
+        state.SkipWithError(world.error.c_str());
         return;
     }
     App::Desktop::SceneRenderer scene;
@@ -118,7 +124,7 @@ BENCHMARK(BM_SceneRender)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_UiRender(benchmark::State& state) {
     World world;
     if (!world.Open(0, static_cast<int>(state.range(0)))) {
-        state.SkipWithError("no display: run under xvfb-run");
+        state.SkipWithError(world.error.c_str());
         return;
     }
     App::Desktop::UiRenderer ui;
@@ -139,6 +145,7 @@ struct LevelWorld {
     std::unique_ptr<Engine::Runtime> runtime;
     std::filesystem::path data;
     int level = -1;
+    std::string error = "no display (run under xvfb-run) or no level came into play";
 
     static int DrawnObjects() {
         return static_cast<int>(Engine::FindObjectsOfType<Engine::MeshRenderer>().size());
@@ -149,7 +156,12 @@ struct LevelWorld {
         options.width = W;
         options.height = H;
         options.hidden = true;
-        window = App::Desktop::Window::Open(options);
+        {
+            Engine::LogCapture log;
+            window = App::Desktop::Window::Open(options);
+            const auto errors = log.Texts(Engine::LogLevel::Error);
+            if (!errors.empty()) error = errors.front();
+        }
         if (!window) return false;
         data =
             std::filesystem::temp_directory_path() / ("quillfen-render-bench-" + std::to_string(::getpid()));
@@ -192,7 +204,7 @@ struct LevelWorld {
 void BM_LargestLevelRender(benchmark::State& state) {
     LevelWorld world;
     if (!world.Open()) {
-        state.SkipWithError("no display (run under xvfb-run) or no level came into play");
+        state.SkipWithError(world.error.c_str());
         return;
     }
     const int variant = static_cast<int>(state.range(0));

@@ -227,12 +227,10 @@ void SceneRenderer::Render(int width, int height) {
     glUniform3fv(_shader.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
     glUniform3fv(_shader.Uniform("uAmbient"), 1, glm::value_ptr(ambient));
     glUniform1i(_shader.Uniform("uShadowMap"), 1);
-    const float texel = 1.f / static_cast<float>(ShadowMap::Size);
-    glUniform1f(_shader.Uniform("uShadowTexel"), texel);
     DrawBuckets(_opaque);
     if (_options.water)
         _water.Draw(ViewFocus(*camera, WaterSurface::Level, 40), static_cast<float>(seconds),
-                    {viewProjection, lightViewProjection, lightDirection, lightColor, ambient, texel});
+                    {viewProjection, lightViewProjection, lightDirection, lightColor, ambient});
     _shader.Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

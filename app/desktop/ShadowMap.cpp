@@ -34,16 +34,11 @@ Engine::Vector3 Unproject(const Engine::Matrix4& inverse, float x, float y, floa
 
 const char* ShadowMap::SamplingGlsl = R"(
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 float ShadowLight(vec4 lightClip) {
     vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
-    return lit * 0.25;
+    // One comparison tap: the linear filter of the depth texture blends the 2 x 2 nearest results.
+    return texture(uShadowMap, p);
 }
 )";
 

@@ -37,7 +37,7 @@ public:
     void BindTexture(int unit) const;
 
     // Declares `uniform sampler2DShadow uShadowMap;` and `float ShadowLight(vec4 lightClip)`: 1 lit, 0 in
-    // shadow, softened over four taps; 1 outside the map.
+    // shadow, softened over the 2 x 2 nearest texels; 1 outside the map.
     static const char* SamplingGlsl;
 
 private:

@@ -143,7 +143,6 @@ void WaterSurface::Draw(const Engine::Vector3& focus, float seconds, const Water
     glUniform3fv(_shader.Uniform("uLightColor"), 1, glm::value_ptr(lighting.lightColor));
     glUniform3fv(_shader.Uniform("uAmbient"), 1, glm::value_ptr(lighting.ambient));
     glUniform1i(_shader.Uniform("uShadowMap"), 1);
-    glUniform1f(_shader.Uniform("uShadowTexel"), lighting.shadowTexel);
     glBindVertexArray(_vao);
     glDrawElements(GL_TRIANGLES, _count, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

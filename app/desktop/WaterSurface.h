@@ -16,7 +16,6 @@ struct WaterLighting {
     Engine::Vector3 lightDirection;
     Engine::Vector3 lightColor;
     Engine::Vector3 ambient;
-    float shadowTexel = 0;
 };
 
 class WaterSurface {
