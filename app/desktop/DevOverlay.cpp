@@ -208,7 +208,7 @@ void DevOverlay::DrawTimings(const FrameTimings& timings) {
     ImGui::Text("runtime %.2f ms  scene %.2f ms  ui %.2f ms", mean.runtimeMs, mean.sceneMs, mean.uiMs);
     ImGui::PlotLines("##frames", timings.history(), static_cast<int>(timings.count()),
                      static_cast<int>(timings.historyOffset()), nullptr, 0.0f, peak > 0 ? peak * 1.2f : 1.0f,
-                     ImVec2(-1, 48));
+                     ImVec2(0, 48));
     if (mean.phases.Total() > 0 && ImGui::TreeNode("Runtime phases (mean CPU ms)")) {
         if (ImGui::BeginTable("phases", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
             for (std::size_t p = 0; p < Engine::kFramePhaseCount; ++p) {
