@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <iterator>
 #include <optional>
@@ -188,7 +189,10 @@ void DevOverlay::Draw(Engine::Runtime& runtime, const FrameTimings& timings) {
     ImGui::GetIO().MousePos = _backend->mouse.value_or(ImVec2(-FLT_MAX, -FLT_MAX));
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(380, 560), ImGuiCond_FirstUseEver);
+    // Small windows (phone-sized test windows) still show the whole overlay window at first.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowSize(ImVec2(std::min(380.0f, display.x - 16), std::min(560.0f, display.y - 16)),
+                             ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Developer overlay (F1)")) {
         if (ImGui::CollapsingHeader("Frame timings", ImGuiTreeNodeFlags_DefaultOpen)) DrawTimings(timings);
         if (ImGui::CollapsingHeader("Hierarchy", ImGuiTreeNodeFlags_DefaultOpen)) DrawHierarchy(runtime);
