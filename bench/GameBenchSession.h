@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -142,6 +143,7 @@ private:
 // Per-frame figures of a run of frames, in microseconds.
 struct FrameSamples {
     std::vector<double> total, physics, gameplay, routines, tweens, animation, other;
+    std::array<double, Engine::kFramePhaseCount> phaseSums{};  // seconds, over all frames
     int fixedSteps = 0;
 
     void Add(const Engine::FramePhaseTimes& t) {
@@ -156,9 +158,19 @@ struct FrameSamples {
         tweens.push_back(1e6 * t[FramePhase::Tweens]);
         animation.push_back(1e6 * t[FramePhase::Animation]);
         other.push_back(1e6 * (all - split));
+        for (size_t p = 0; p < Engine::kFramePhaseCount; ++p) phaseSums[p] += t.seconds[p];
         fixedSteps += t.fixedSteps;
+    }
+    // Mean microseconds a frame of one phase.
+    double PhaseMean(Engine::FramePhase phase) const {
+        return frames() ? 1e6 * phaseSums[static_cast<size_t>(phase)] / static_cast<double>(frames()) : 0;
     }
     size_t frames() const { return total.size(); }
 };
+
+// Counter names of the phases, in FramePhase order.
+inline constexpr std::array<const char*, Engine::kFramePhaseCount> kPhaseNames = {
+    "clock",  "scene_requests", "input",  "start",     "fixed_update", "physics", "triggers",
+    "update", "routines",       "tweens", "animation", "late_update",  "render",  "destroy"};
 
 }  // namespace GameBench

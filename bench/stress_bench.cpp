@@ -97,6 +97,10 @@ void BM_Stress(benchmark::State& state) {
     state.counters["gameplay_mean_us"] = Mean(samples.gameplay);
     state.counters["routines_mean_us"] = Mean(samples.routines);
     state.counters["other_mean_us"] = Mean(samples.other);
+    // Every phase on its own: the gameplay callbacks are start, fixed_update, triggers, update, late_update.
+    for (size_t p = 0; p < Engine::kFramePhaseCount; ++p)
+        state.counters[std::string("phase_") + kPhaseNames[p] + "_mean_us"] =
+            samples.PhaseMean(static_cast<Engine::FramePhase>(p));
     state.counters["bare_median_us"] = Median(bare);
     state.counters["bare_mean_us"] = Mean(bare);
     state.counters["bare_query_mean_us"] = Mean(bareQueries);

@@ -2,6 +2,7 @@
 // triggers and bodies, whether the object itself moved or an ancestor without physics carried it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,43 @@ TEST(MovedByCode, EachQuerySeesTheLatestPoseOfEveryKindOfCollider) {
     physics.runtime.RunFrame();
     EXPECT_EQ(HitAt({3, 0, 30}), "crate");
     EXPECT_EQ(HitAt({6, 0, 60}), "zone");
+}
+
+// A query only waits for what it can see: objects on other layers moved before it still reach the next
+// query on their layer, and the step, at their latest pose.
+TEST(MovedByCode, ObjectsOnOtherLayersThanAQuerysReachTheNextQueryAndTheStep) {
+    PhysicsRuntime physics;
+    auto& ground = MakeObject("ground", {0, 0, 0});
+    ground.SetLayer(8);
+    AddBox(ground, {1, 1, 1});
+    auto& crate = MakeObject("crate", {3, 0, 0});
+    crate.SetLayer(9);
+    AddBox(crate, {1, 1, 1});
+    AddBody(crate, /*gravity=*/false);
+    auto& zone = MakeObject("zone", {6, 0, 0});
+    zone.SetLayer(9);
+    AddBox(zone, {1, 1, 1}, /*trigger=*/true);
+    auto log = std::make_shared<std::vector<std::string>>();
+    zone.AddComponent<TriggerLog>().lines = log;
+    physics.runtime.RunFrames(2);
+
+    crate.transform().SetPosition({3, 0, 10});
+    zone.transform().SetPosition({3, 0, 20});
+    Engine::RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({3, 5, 10}, {0, -1, 0}, hit, 10, 1 << 8));  // sees only layer 8
+    ground.transform().SetPosition({0, 0, 30});
+    ASSERT_TRUE(Physics::Raycast({0, 5, 30}, {0, -1, 0}, hit, 10, 1 << 8));
+    EXPECT_EQ(hit.collider->name(), "ground");
+    ASSERT_TRUE(Physics::Raycast({3, 5, 10}, {0, -1, 0}, hit, 10, 1 << 9));
+    EXPECT_EQ(hit.collider->name(), "crate");
+    EXPECT_FALSE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, hit, 10, 1 << 9));
+
+    // Never queried on its layer: the trigger moves onto the crate, and the step sees it there.
+    zone.transform().SetPosition({3, 0, 10});
+    EXPECT_FALSE(Physics::Raycast({6, 5, 0}, {0, -1, 0}, hit, 10, 1 << 8));
+    physics.runtime.RunFrame();
+    EXPECT_EQ(*log,
+              (std::vector<std::string>{std::to_string(Engine::Time::frameCount()) + " zone.Enter(crate)"}));
 }
 
 }  // namespace
