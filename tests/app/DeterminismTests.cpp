@@ -13,9 +13,14 @@ namespace {
 
 using std::chrono::milliseconds;
 
-TEST(Determinism, TwoSimRunsWithOneSeedPrintIdenticalLevelLinesAndStoreIdenticalPreferences) {
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("quillfen-determinism-" + std::to_string(std::random_device{}()));
+class Determinism : public ::testing::Test {
+protected:
+    std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                 ("quillfen-determinism-" + std::to_string(std::random_device{}()));
+    void TearDown() override { std::filesystem::remove_all(base); }
+};
+
+TEST_F(Determinism, TwoSimRunsWithOneSeedPrintIdenticalLevelLinesAndStoreIdenticalPreferences) {
     const std::filesystem::path dirs[] = {base / "first", base / "second"};
     // Both at once: separate processes, so addresses, allocation order and timing differ between them.
     AppTests::ProgramRun first({"--data-dir", dirs[0].string(), "sim", "--levels", "5", "--seed", "7"});
@@ -32,7 +37,6 @@ TEST(Determinism, TwoSimRunsWithOneSeedPrintIdenticalLevelLinesAndStoreIdentical
     Engine::PrefsStore secondPrefs(dirs[1] / "prefs.sqlite");
     EXPECT_FALSE(firstPrefs.Entries().empty());
     EXPECT_EQ(firstPrefs.Entries(), secondPrefs.Entries());
-    std::filesystem::remove_all(base);
 }
 
 }  // namespace
