@@ -79,6 +79,9 @@ void BM_StartupToFirstGameFrame(benchmark::State& state) {
 
 struct LoadFigures {
     double levelLoadMs = 0;  // the load step, the old level's tear-down, the new behaviours' Start
+    double loadStepMs = 0;   // the loader's steps (the new copy built and woken up)
+    double teardownMs = 0;   // the old copy's deferred destruction
+    double startMs = 0;      // Start of the new copy's behaviours
     double loadFrameMs = 0;  // the whole frame in which the load step ran
     double firstFrameMs = 0;
 };
@@ -92,12 +95,14 @@ LoadFigures TimedLoad(Session& session, int index) {
         Engine::FramePhaseTimes frame = session.TimedFrame();
         if (!Loader().IsLoading()) {
             figures.loadFrameMs = 1e3 * frame.Total();
-            figures.levelLoadMs = 1e3 * (frame[FramePhase::Routines] + frame[FramePhase::Destroy]);
+            figures.loadStepMs = 1e3 * frame[FramePhase::Routines];
+            figures.teardownMs = 1e3 * frame[FramePhase::Destroy];
         }
     }
     Engine::FramePhaseTimes first = session.TimedFrame();
     figures.firstFrameMs = 1e3 * first.Total();
-    figures.levelLoadMs += 1e3 * first[FramePhase::Start];
+    figures.startMs = 1e3 * first[FramePhase::Start];
+    figures.levelLoadMs = figures.loadStepMs + figures.teardownMs + figures.startMs;
     return figures;
 }
 
@@ -165,6 +170,9 @@ void BM_Level(benchmark::State& state) {
     SetSampleCounters(state, samples);
     state.counters["level_seconds"] = seconds;
     state.counters["level_load_ms"] = load.levelLoadMs;
+    state.counters["load_step_ms"] = load.loadStepMs;
+    state.counters["load_teardown_ms"] = load.teardownMs;
+    state.counters["load_start_ms"] = load.startMs;
     state.counters["load_frame_ms"] = load.loadFrameMs;
     state.counters["first_frame_ms"] = load.firstFrameMs;
     state.counters["objects"] = static_cast<double>(objects);
