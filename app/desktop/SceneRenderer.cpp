@@ -1,5 +1,5 @@
-// One walk over the loaded objects gathers renderers, bare ground colliders, animators, the light and the
-// level-end state; instances are bucketed per primitive kind and each bucket is one instanced draw, first
+// One walk over the loaded objects gathers renderers, animators, the light and the level-end state;
+// instances are bucketed per primitive kind and each bucket is one instanced draw, first
 // into the light's shadow map, then lit on screen. Face normals come from screen-space derivatives.
 #include "app/desktop/SceneRenderer.h"
 
@@ -10,9 +10,7 @@
 #include <string>
 
 #include "app/desktop/Culling.h"
-#include "app/desktop/GroundBoxes.h"
 #include "engine/animation/Animator.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -20,7 +18,6 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/LayerNames.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/LevelEndState.h"
 
@@ -99,7 +96,6 @@ void SceneRenderer::Collect() {
     if (!runtime) return;
 
     _renderers.clear();
-    const int ground = Engine::LayerNames::NameToLayer("Ground");
     runtime->ForEachLoadedObject([&](Engine::GameObject& object) {
         if (!object.activeInHierarchy()) return;
         if (auto* renderer = object.GetComponent<Engine::MeshRenderer>(); renderer && renderer->isVisible())
@@ -107,14 +103,6 @@ void SceneRenderer::Collect() {
                 _renderers.push_back({renderer, filter->mesh});
         if (auto* skin = object.GetComponent<Engine::SkinnedMeshRenderer>(); skin && skin->isVisible())
             _renderers.push_back({skin, skin->sharedMesh});
-        if (object.layer() == ground)
-            if (const auto* box = object.GetComponent<Engine::BoxCollider>())
-                if (auto model = GroundBoxModel(*box, ground)) {
-                    _opaque[static_cast<size_t>(Engine::PrimitiveMesh::Cube)].push_back(
-                        {*model, GroundBoxColor});
-                    _casters[static_cast<size_t>(Engine::PrimitiveMesh::Cube)].push_back(
-                        {*model, GroundBoxColor});
-                }
         if (auto* animator = object.GetComponent<Engine::Animator>()) _animators.push_back(animator);
         if (!_facts.light)
             if (const auto* light = object.GetComponent<Engine::Light>();

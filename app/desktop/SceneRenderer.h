@@ -1,6 +1,6 @@
 // Draws the scene through the main camera: flat-shaded primitives in their material's base colour under
-// the first directional light with its shadows, the moving water, ground boxes for bare island colliders,
-// draw-time character motion from the animators, and confetti at the level end, over the sky colour.
+// the first directional light with its shadows, the moving water, draw-time character motion from the
+// animators, and confetti at the level end, over the sky colour.
 #pragma once
 
 #include <memory>
@@ -36,7 +36,7 @@ public:
     // Follows the game's moments that start draw-time effects (the level-end confetti) without drawing;
     // Render does it too. For runs that draw only some of their frames.
     void Track();
-    // Objects drawn on screen by the last Render (primitives, ground boxes and confetti pieces in view).
+    // Objects drawn on screen by the last Render (primitives and confetti pieces in view).
     int drawnCount() const { return _drawn; }
     const ConfettiBurst& confetti() const { return _confetti.burst(); }
 

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/GroundBoxes.h"
 #include "app/desktop/WaterSurface.h"
 #include "app/desktop/Window.h"
 
@@ -133,9 +132,8 @@ TEST_F(ScreenshotCommand, TwentySecondsOfPlayShowWaterIslandGroundAndTheCharacte
     ASSERT_TRUE(picture) << "not a readable PNG";
     const int all = picture->w * picture->h;
     const auto water = App::Desktop::WaterColor;
-    const auto ground = App::Desktop::GroundBoxColor;
     const int waterPixels = picture->Count({water.r, water.g, water.b});
-    const int islandPixels = picture->Count({ground.r, ground.g, ground.b});
+    const int islandPixels = picture->Count(MaterialColour("IslandSand"));
     const int characterPixels =
         picture->Count(MaterialColour("PlayerBody")) + picture->Count(MaterialColour("RivalBody"));
     EXPECT_GT(waterPixels, all / 20) << "water";
