@@ -35,6 +35,14 @@ int Carried(PlayerCharacter& player) {
     return stack ? static_cast<int>(stack->StackList.size()) : 0;
 }
 
+// The route, the player and the joystick stay the same objects for a whole level: the scene is searched
+// again only when the one held is gone or hidden, not three times every step.
+template <typename T>
+T* ActiveOrFind(const Engine::Ref<T>& held) {
+    if (T* object = held.get(); object && object->gameObject().activeInHierarchy()) return object;
+    return Engine::Runtime::Current().FindObjectOfType<T>();
+}
+
 }  // namespace
 
 void Autopilot::Reset(AutopilotRoute& route) {
@@ -47,16 +55,16 @@ void Autopilot::Reset(AutopilotRoute& route) {
 }
 
 void Autopilot::Step() {
-    auto& runtime = Engine::Runtime::Current();
-    auto* route = runtime.FindObjectOfType<AutopilotRoute>();
-    auto* player = runtime.FindObjectOfType<PlayerCharacter>();
-    auto* joystick = runtime.FindObjectOfType<Engine::Joystick>();
+    auto* route = ActiveOrFind(_route);
+    auto* player = ActiveOrFind(_player);
+    auto* joystick = ActiveOrFind(_joystick);
     if (!route || !player || !joystick) {
         _route = nullptr;
         _held = false;
         return;
     }
     if (route != _route.get()) Reset(*route);
+    _player = player;
     if (joystick != _joystick.get()) {
         _joystick = joystick;
         _held = false;

@@ -47,6 +47,7 @@ private:
     void Steer(Engine::Vector2 direction);
 
     Engine::Ref<AutopilotRoute> _route;
+    Engine::Ref<PlayerCharacter> _player;
     Engine::Ref<Engine::Joystick> _joystick;
     int _index = 0;
     bool _held = false;
