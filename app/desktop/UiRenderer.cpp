@@ -107,10 +107,13 @@ void UiRenderer::AddRect(const Engine::Rect& r, const Engine::Color& color) {
     AddQuad(r.xMin(), r.yMin(), r.xMax(), r.yMax(), w.x, w.y, w.x, w.y, color);
 }
 
-void UiRenderer::AddText(const Engine::Text& text, const Engine::Rect& rect, float alpha) {
+void UiRenderer::AddText(const Engine::Text& text, const Engine::Rect& rect, float pixelsPerUnit,
+                         float alpha) {
+    const float size = static_cast<float>(std::max(text.fontSize, 1)) * pixelsPerUnit;
+    if (!(size > 0)) return;  // scaled to nothing
     Engine::Color color = text.color;
     color.a = alpha;
-    AddTextBlock(text.text, static_cast<float>(std::max(text.fontSize, 1)), text.alignment, color, rect);
+    AddTextBlock(text.text, size, text.alignment, color, rect);
 }
 
 void UiRenderer::AddTextBlock(const std::string& content, float size, Engine::TextAnchor alignment,
@@ -148,9 +151,12 @@ void UiRenderer::Visit(const Engine::Transform& node) {
         if (!rectTransform) continue;
         const float alpha = graphic->EffectiveAlpha();
         if (alpha <= 0.001f) continue;
-        const Engine::Rect rect = rectTransform->GetScreenRect();
+        // The layout's scale is the canvas's scale factor times the local scales on the way down: the
+        // pixels of one canvas unit, for the rectangle and the font alike.
+        const Engine::RectLayout layout = rectTransform->ComputeLayout();
+        const Engine::Rect rect = layout.ScreenRect();
         if (auto* text = dynamic_cast<Engine::Text*>(graphic)) {
-            AddText(*text, rect, alpha);
+            AddText(*text, rect, std::abs(layout.scale.y), alpha);
         } else if (dynamic_cast<Engine::Image*>(graphic)) {
             Engine::Color color = graphic->color;
             color.a = alpha;

@@ -1,6 +1,7 @@
 // Draws the UI over the scene: root canvases from the lowest sorting order up, inside each canvas the
 // objects in hierarchy order; images as rectangles, texts with the baked font, each at its effective
-// alpha (colour alpha times the canvas groups above). Buttons and the joystick draw through their images.
+// alpha (colour alpha times the canvas groups above), in screen pixels at the canvas's scale factor.
+// Buttons and the joystick draw through their images.
 // World text labels come first, facing the camera, sized by their distance.
 #pragma once
 
@@ -42,7 +43,8 @@ private:
     };
     void Visit(const Engine::Transform& node);
     void AddRect(const Engine::Rect& rect, const Engine::Color& color);
-    void AddText(const Engine::Text& text, const Engine::Rect& rect, float alpha);
+    // `pixelsPerUnit` turns the authored font size (canvas units) into pixels, like the rectangle.
+    void AddText(const Engine::Text& text, const Engine::Rect& rect, float pixelsPerUnit, float alpha);
     void AddTextBlock(const std::string& content, float size, Engine::TextAnchor alignment,
                       const Engine::Color& color, const Engine::Rect& rect);
     // World text labels, drawn upright and square to the view (facing the camera) beneath the canvases.

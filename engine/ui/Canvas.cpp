@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/input/Screen.h"
 #include "engine/runtime/Domain.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace Engine {
 
@@ -24,6 +26,20 @@ bool Canvas::isRootCanvas() const {
     for (GameObject* o = gameObject().parentObject(); o; o = o->parentObject())
         if (auto* above = o->GetComponent<Canvas>(); above && above->enabled()) return false;
     return true;
+}
+
+const Canvas& Canvas::rootCanvas() const {
+    const Canvas* root = this;
+    for (GameObject* o = gameObject().parentObject(); o; o = o->parentObject())
+        if (auto* above = o->GetComponent<Canvas>(); above && above->enabled()) root = above;
+    return *root;
+}
+
+float Canvas::scaleFactor() const {
+    const auto* scaler = rootCanvas().GetComponent<CanvasScaler>();
+    if (!scaler || !scaler->enabled()) return 1;
+    return scaler->ScaleFactorFor(
+        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }
 
 const std::vector<Canvas*>& Canvas::enabledCanvases() {

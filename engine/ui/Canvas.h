@@ -20,6 +20,11 @@ public:
 
     // No enabled canvas above it in the hierarchy: it covers the screen and sorts on its own.
     bool isRootCanvas() const;
+    // The top-most enabled canvas of its hierarchy (itself when it is a root canvas).
+    const Canvas& rootCanvas() const;
+    // Screen pixels per canvas unit: from an enabled CanvasScaler on the root canvas, else 1. A root
+    // canvas's rectangle is the screen divided by it, so authored sizes are in the scaler's units.
+    float scaleFactor() const;
     // Enabled canvases on active objects, in creation order.
     static const std::vector<Canvas*>& enabledCanvases();
     // Root canvases in hit-test order: the top-most first (higher sorting order first, then the newer).

@@ -30,8 +30,8 @@ bool EventSystem::Walk(GameObject& object, const RectLayout& parent, Vector2 poi
         return false;
     // A disabled nested canvas draws nothing of its subtree.
     if (auto* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return false;
-    // A walk starts at a root canvas, which covers the screen (`parent`); no object below it is a root
-    // canvas.
+    // A walk starts at a root canvas, which covers the screen at its scale factor (`parent`); no object
+    // below it is a root canvas.
     auto* rect = object.GetComponent<RectTransform>();
     const RectLayout layout = rect && !isRootCanvas ? rect->Layout(parent) : parent;
     // Later children are drawn over earlier ones and over their parent: visit them first.
@@ -56,14 +56,17 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<Graphic*>& hits
     Canvas::RootCanvasesTopFirst(_canvases);
     Graphic* first = nullptr;
     for (Canvas* canvas : _canvases)
-        Walk(canvas->gameObject(), RectLayout::Screen(), screenPosition, &hits, first, true);
+        Walk(canvas->gameObject(), RectLayout::Screen(canvas->scaleFactor()), screenPosition, &hits, first,
+             true);
 }
 
 Graphic* EventSystem::Raycast(Vector2 screenPosition) {
     Canvas::RootCanvasesTopFirst(_canvases);
     Graphic* first = nullptr;
     for (Canvas* canvas : _canvases)
-        if (Walk(canvas->gameObject(), RectLayout::Screen(), screenPosition, nullptr, first, true)) break;
+        if (Walk(canvas->gameObject(), RectLayout::Screen(canvas->scaleFactor()), screenPosition, nullptr,
+                 first, true))
+            break;
     return first;
 }
 

@@ -18,11 +18,10 @@ void RectTransform::Reflect(Reflector& r) {
     r.Field("sizeDelta", sizeDelta);
 }
 
-RectLayout RectLayout::Screen() {
-    return {
-        {0, 0},
-        {1, 1},
-        {0, 0, static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height())}};
+RectLayout RectLayout::Screen(float scaleFactor) {
+    const float width = static_cast<float>(Engine::Screen::width());
+    const float height = static_cast<float>(Engine::Screen::height());
+    return {{0, 0}, {scaleFactor, scaleFactor}, {0, 0, width / scaleFactor, height / scaleFactor}};
 }
 
 RectLayout RectTransform::Layout(const RectLayout& parent) const {
@@ -47,7 +46,7 @@ RectLayout RectTransform::ParentLayout() const {
 }
 
 RectLayout RectTransform::ComputeLayout() const {
-    if (IsRootCanvas()) return RectLayout::Screen();
+    if (const Canvas* canvas = RootCanvasHere()) return RectLayout::Screen(canvas->scaleFactor());
     return Layout(ParentLayout());
 }
 
@@ -57,7 +56,7 @@ Rect RectTransform::GetRectIn(const Rect& parentRect) const {
 }
 
 void RectTransform::SetScreenPivot(Vector2 screenPoint) {
-    if (IsRootCanvas()) return;
+    if (RootCanvasHere()) return;
     const RectLayout parent = ParentLayout();
     const RectLayout own = Layout(parent);
     const Vector2 offset = screenPoint - own.pivot;
@@ -65,9 +64,9 @@ void RectTransform::SetScreenPivot(Vector2 screenPoint) {
                                 parent.scale.y != 0 ? offset.y / parent.scale.y : 0);
 }
 
-bool RectTransform::IsRootCanvas() const {
-    auto* canvas = GetComponent<Canvas>();
-    return canvas && canvas->isRootCanvas();
+const Canvas* RectTransform::RootCanvasHere() const {
+    const auto* canvas = GetComponent<Canvas>();
+    return canvas && canvas->isRootCanvas() ? canvas : nullptr;
 }
 
 }  // namespace Engine

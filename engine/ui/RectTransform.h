@@ -8,6 +8,8 @@
 
 namespace Engine {
 
+class Canvas;
+
 // Where a laid-out rectangle lies on the screen: the screen position of its pivot, the accumulated scale
 // of its space, and the rectangle in its own units relative to the pivot.
 struct RectLayout {
@@ -19,8 +21,9 @@ struct RectLayout {
         return {pivot.x + local.x * scale.x, pivot.y + local.y * scale.y, local.width * scale.x,
                 local.height * scale.y};
     }
-    // The whole screen, as a root canvas sees it.
-    static RectLayout Screen();
+    // The whole screen as a root canvas with this scale factor sees it: a rectangle of the screen's size
+    // over the factor, drawn that many pixels per unit. This is where canvas units become screen pixels.
+    static RectLayout Screen(float scaleFactor = 1);
 };
 
 class RectTransform final : public Component {
@@ -37,9 +40,10 @@ public:
     // This rectangle's layout as a child of the given parent layout.
     RectLayout Layout(const RectLayout& parent) const;
     // The layout through the hierarchy: the nearest ancestor with a RectTransform is the parent, the
-    // screen when there is none. A root canvas lays out as the screen whatever its fields.
+    // screen when there is none. A root canvas lays out as the screen (at its canvas's scale factor)
+    // whatever its fields.
     RectLayout ComputeLayout() const;
-    // The rectangle on the screen, in pixels.
+    // The rectangle on the screen, in pixels (canvas units times the canvas's scale factor).
     Rect GetScreenRect() const { return ComputeLayout().ScreenRect(); }
     // The rectangle inside a given parent rectangle (in the parent rectangle's units).
     Rect GetRectIn(const Rect& parentRect) const;
@@ -52,7 +56,8 @@ public:
 
 private:
     RectLayout ParentLayout() const;
-    bool IsRootCanvas() const;
+    // The canvas on this object when it is a root canvas, else null.
+    const Canvas* RootCanvasHere() const;
 };
 
 }  // namespace Engine

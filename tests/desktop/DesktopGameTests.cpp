@@ -1,7 +1,8 @@
 // The shipped game in a hidden window on a fixed frame clock: the autopilot plays the first level to the
-// success menu, whose two buttons show in their colours where their rectangles are; a mouse click on Next
-// through SDL and DesktopInput loads the second level; closing the window then reports that level as a Fail
-// and keeps the progress. Five quick taps in the top-left corner open the debug menu in the window.
+// success menu, whose two buttons lie wholly inside the default window and show in their colours where
+// their rectangles are; a mouse click on Next through SDL and DesktopInput loads the second level; closing
+// the window then reports that level as a Fail and keeps the progress. Five quick taps in the top-left
+// corner open the debug menu in the window.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -162,9 +163,9 @@ protected:
 }
 
 TEST_F(DesktopGame, TheAutopilotReachesTheSuccessMenuAClickOnNextLoadsTheNextLevelAndClosingReportsAFail) {
-    // The menu is laid out for tall phone screens: both buttons fit from about 560 x 1010 pixels on.
-    options.window.width = 576;
-    options.window.height = 1024;
+    // The default desktop window, half the size the menu is authored for: the canvas scaler halves it.
+    options.window.width = 540;
+    options.window.height = 960;
     enum class Phase { Play, Settle, Press, Release, NextLevel, Close } phase = Phase::Play;
     Autopilot pilot;
     int settleFrames = 0, firstLevel = -1, playFrames = 0;
@@ -233,7 +234,14 @@ TEST_F(DesktopGame, TheAutopilotReachesTheSuccessMenuAClickOnNextLoadsTheNextLev
 
     ASSERT_TRUE(shot) << "the success menu never showed";
     ASSERT_EQ(buttons.size(), 2u);
-    for (const auto& button : buttons) EXPECT_TRUE(ShowsButton(*shot, button));
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        EXPECT_GE(button.rect.xMin(), 0) << Engine::ToText(button.rect);
+        EXPECT_GE(button.rect.yMin(), 0) << Engine::ToText(button.rect);
+        EXPECT_LE(button.rect.xMax(), static_cast<float>(shot->width)) << Engine::ToText(button.rect);
+        EXPECT_LE(button.rect.yMax(), static_cast<float>(shot->height)) << Engine::ToText(button.rect);
+        EXPECT_TRUE(ShowsButton(*shot, button));
+    }
     EXPECT_EQ(firstLevel, 0);
     EXPECT_EQ(phase, Phase::Close) << "the click on Next did not bring the next level into play";
 

@@ -6,6 +6,7 @@
 #include "engine/data/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
@@ -24,6 +25,11 @@ TEST_F(UiCopyTest, ACopiedCanvasKeepsEveryFieldAndRemapsItsReferences) {
     group.alpha = 0.25f;
     group.interactable = false;
     group.blocksRaycasts = false;
+    auto& scaler = canvas.AddComponent<Engine::CanvasScaler>();
+    scaler.uiScaleMode = Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.scaleFactor = 1.5f;
+    scaler.referenceResolution = {1080, 1920};
+    scaler.matchWidthOrHeight = 0.75f;
 
     auto& area = MakeImage("area", canvas, 10, 20, 300, 400);
     area.color = {0.1f, 0.2f, 0.3f, 0.4f};
@@ -62,6 +68,13 @@ TEST_F(UiCopyTest, ACopiedCanvasKeepsEveryFieldAndRemapsItsReferences) {
     EXPECT_FLOAT_EQ(copiedGroup->alpha, 0.25f);
     EXPECT_FALSE(copiedGroup->interactable);
     EXPECT_FALSE(copiedGroup->blocksRaycasts);
+    auto* copiedScaler = copy.GetComponent<Engine::CanvasScaler>();
+    ASSERT_NE(copiedScaler, nullptr);
+    EXPECT_EQ(copiedScaler->uiScaleMode, Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    EXPECT_FLOAT_EQ(copiedScaler->scaleFactor, 1.5f);
+    EXPECT_EQ(copiedScaler->referenceResolution, Vector2(1080, 1920));
+    EXPECT_EQ(copiedScaler->screenMatchMode, Engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+    EXPECT_FLOAT_EQ(copiedScaler->matchWidthOrHeight, 0.75f);
 
     auto* copiedArea = copy.transform().Find("area")->GetComponent<Engine::Image>();
     EXPECT_EQ(copiedArea->color, area.color);
