@@ -34,8 +34,12 @@
 #include "game/ui/SuccessMenu.h"
 #include "sdk/services/AnalyticsOutbox.h"
 #include "sdk/services/AnalyticsService.h"
+#include "tests/desktop/SdlEvents.h"
 
 namespace {
+
+using DesktopTest::PushMouse;
+using DesktopTest::PushQuit;
 
 namespace fs = std::filesystem;
 using App::Desktop::DesktopFrame;
@@ -43,28 +47,6 @@ using Quillfen::Game::Autopilot::Autopilot;
 
 constexpr int W = 270, H = 480;
 const char* const kProgressKey = "Quillfen.Vessant.Common__LastSuccessfulVirtualLevelIndex";
-
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-    }
-    SDL_PushEvent(&event);
-}
-
-void PushQuit() {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
 
 int CurrentLevelIndex() {
     auto* loader =

@@ -26,8 +26,13 @@
 #include "engine/scene/GameObject.h"
 #include "framework/presentation/debug/DebugMenu.h"
 #include "game/autopilot/AutopilotRoute.h"
+#include "tests/desktop/SdlEvents.h"
 
 namespace {
+
+using DesktopTest::PushKey;
+using DesktopTest::PushMouse;
+using DesktopTest::PushQuit;
 
 namespace fs = std::filesystem;
 using App::Desktop::FieldKind;
@@ -160,36 +165,6 @@ TEST(FrameTimings, KeepsTheLastCapacityOfFramesOldestFirstForThePlot) {
     EXPECT_FLOAT_EQ(timings.Average().frameMs, (10 + added - 1) / 2.0f);
     EXPECT_DOUBLE_EQ(timings.Average().phases[Engine::FramePhase::Physics], 0.002);
     EXPECT_EQ(timings.history()[timings.historyOffset()], 10.0f) << "the plot starts at the oldest frame";
-}
-
-void PushKey(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-    }
-    SDL_PushEvent(&event);
-}
-
-void PushQuit() {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
 }
 
 // Share of pixels in a block of the picture (window coordinates) that are near black and grey, as ImGui's
