@@ -35,6 +35,20 @@ namespace {
 
 constexpr int W = 1280, H = 720;
 
+// A hidden 1280x720 window, or null with the window's error line in `error`.
+std::unique_ptr<App::Desktop::Window> OpenHiddenWindow(std::string& error) {
+    Engine::Log::SetConsole(false);
+    App::Desktop::WindowOptions options;
+    options.width = W;
+    options.height = H;
+    options.hidden = true;
+    Engine::LogCapture log;
+    auto window = App::Desktop::Window::Open(options);
+    const auto errors = log.Texts(Engine::LogLevel::Error);
+    if (!errors.empty()) error = errors.front();
+    return window;
+}
+
 struct World {
     std::unique_ptr<App::Desktop::Window> window;
     std::unique_ptr<Engine::Runtime> runtime;
@@ -42,17 +56,7 @@ struct World {
     std::string error = "no display: run under xvfb-run";
 
     bool Open(int objects, int uiElements) {
-        Engine::Log::SetConsole(false);
-        App::Desktop::WindowOptions options;
-        options.width = W;
-        options.height = H;
-        options.hidden = true;
-        {
-            Engine::LogCapture log;
-            window = App::Desktop::Window::Open(options);
-            const auto errors = log.Texts(Engine::LogLevel::Error);
-            if (!errors.empty()) error = errors.front();
-        }
+        window = OpenHiddenWindow(error);
         if (!window) return false;
         Engine::RuntimeOptions runtimeOptions;
         runtimeOptions.runStartupHooks = false;
@@ -151,17 +155,7 @@ struct LevelWorld {
         return static_cast<int>(Engine::FindObjectsOfType<Engine::MeshRenderer>().size());
     }
     bool Open() {
-        Engine::Log::SetConsole(false);
-        App::Desktop::WindowOptions options;
-        options.width = W;
-        options.height = H;
-        options.hidden = true;
-        {
-            Engine::LogCapture log;
-            window = App::Desktop::Window::Open(options);
-            const auto errors = log.Texts(Engine::LogLevel::Error);
-            if (!errors.empty()) error = errors.front();
-        }
+        window = OpenHiddenWindow(error);
         if (!window) return false;
         data =
             std::filesystem::temp_directory_path() / ("quillfen-render-bench-" + std::to_string(::getpid()));
