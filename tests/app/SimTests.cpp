@@ -2,6 +2,7 @@
 // order within the time limit, and a second run continues after the last success.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -130,18 +131,20 @@ TEST_F(SimTest, SigintEndsTheRunLikeAClosedWindowAndTheUnfinishedLevelIsAFail) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("levels 200 succeeded ", 0), 0u) << output;
 
-    // The level in play when the signal came was reported as failed, and nothing written was lost. When
-    // the signal came on the level-end screen, that level already counts as completed (and was reported
-    // so), though its line was never printed.
+    // The level in play when the signal came was reported as failed, and nothing written was lost. A signal
+    // on the level-end screen finds that level already completed (and reported so), though its line was
+    // never printed; one between two levels finds nothing in play.
     std::ostringstream events, errors;
     ASSERT_EQ(App::RunAnalyticsCommand(dataDir, events, errors), 0) << errors.str();
     const auto sent = Lines(events.str());
     ASSERT_FALSE(sent.empty());
-    const bool endReached = sent.back().rfind("Complete level_", 0) == 0;
-    if (!endReached) {
+    if (sent.back().rfind("Complete level_", 0) != 0) {
         EXPECT_EQ(sent.back().rfind("Fail level_", 0), 0u) << events.str();
     }
-    const int completed = static_cast<int>(lines.size()) - 1 + (endReached ? 1 : 0);
+    const auto completed = static_cast<int>(std::count_if(
+        sent.begin(), sent.end(), [](const std::string& e) { return e.rfind("Complete level_", 0) == 0; }));
+    const int printed = static_cast<int>(lines.size()) - 1;
+    EXPECT_TRUE(completed == printed || completed == printed + 1) << output << events.str();
     if (completed > 0) {
         Engine::PrefsStore prefs(dataDir / "prefs.sqlite");
         EXPECT_EQ(prefs.GetInt("Quillfen.Vessant.Common__LastSuccessfulVirtualLevelIndex", -1),
