@@ -30,6 +30,7 @@
 #include "game/movement/EnemyMovement.h"
 #include "game/stack/PlayerStack.h"
 #include "game/support/JoystickSteering.h"
+#include "game/support/LevelModules.h"
 
 namespace QuillfenTests {
 
@@ -39,24 +40,12 @@ protected:
     static constexpr float kStep = 0.02f;  // one frame, one physics step
 
     static Engine::RuntimeOptions Options() {
-        Engine::RuntimeOptions options;
-        const std::string fixtures = QUILLFEN_TEST_FIXTURES;
-        options.assetRoots = {QUILLFEN_SOURCE_ASSETS, fixtures + "/game/rivals",
-                              fixtures + "/game/characters"};
-        options.headlessFrameLength = kStep;
-        options.randomSeed = 11;
-        options.runStartupHooks = false;
-        options.loadFirstScene = false;
-        return options;
+        return LevelRuntimeOptions({"game/rivals", "game/characters"}, kStep, 11);
     }
 
     void SetUp() override {
         runtime.Startup();
-        for (std::string_view path :
-             {"Modules/EventBusConfig", "Modules/Locator", "Modules/PrefabLoader", "Databases/ArenaOnly",
-              "Modules/Progression", "Configuration/GameConfig"})
-            registry.modules.push_back(&Load<Quillfen::Vessant::Common::ModuleManagement::Module>(path));
-        registry.Bootstrap();
+        BootstrapLevelModules(registry, "Databases/ArenaOnly");
     }
     void TearDown() override {
         for (const auto& text : log.Texts(Engine::LogLevel::Error)) ADD_FAILURE() << "logged error: " << text;

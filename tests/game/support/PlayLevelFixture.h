@@ -28,6 +28,7 @@
 #include "game/characters/PlayerCharacter.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/support/JoystickSteering.h"
+#include "game/support/LevelModules.h"
 #include "game/trees/Tree.h"
 
 namespace QuillfenTests {
@@ -37,24 +38,11 @@ protected:
     friend class JoystickSteering<PlayLevelTest>;
     static constexpr float kStep = 0.02f;  // one frame, one physics step
 
-    static Engine::RuntimeOptions Options() {
-        Engine::RuntimeOptions options;
-        options.assetRoots = {QUILLFEN_SOURCE_ASSETS,
-                              std::string(QUILLFEN_TEST_FIXTURES) + "/game/characters"};
-        options.headlessFrameLength = kStep;
-        options.randomSeed = 7;
-        options.runStartupHooks = false;
-        options.loadFirstScene = false;
-        return options;
-    }
+    static Engine::RuntimeOptions Options() { return LevelRuntimeOptions({"game/characters"}, kStep, 7); }
 
     void SetUp() override {
         runtime.Startup();
-        for (std::string_view path :
-             {"Modules/EventBusConfig", "Modules/Locator", "Modules/PrefabLoader", "Databases/TwoLevels",
-              "Modules/Progression", "Configuration/GameConfig"})
-            registry.modules.push_back(&Load<Quillfen::Vessant::Common::ModuleManagement::Module>(path));
-        registry.Bootstrap();
+        BootstrapLevelModules(registry, "Databases/TwoLevels");
     }
     void TearDown() override { runtime.Shutdown(); }
 
