@@ -2,6 +2,8 @@
 // roots with a fresh data directory, the autopilot playing levels, and per-frame phase times collected.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -172,5 +174,26 @@ struct FrameSamples {
 inline constexpr std::array<const char*, Engine::kFramePhaseCount> kPhaseNames = {
     "clock",  "scene_requests", "input",  "start",     "fixed_update", "physics", "triggers",
     "update", "routines",       "tweens", "animation", "late_update",  "render",  "destroy"};
+
+// The frame figures every whole-game benchmark reports, as counters.
+inline void SetSampleCounters(benchmark::State& state, const FrameSamples& s) {
+    state.counters["median_us"] = Median(s.total);
+    state.counters["p95_us"] = Quantile(s.total, 0.95);
+    state.counters["max_us"] = Quantile(s.total, 1);
+    state.counters["mean_us"] = Mean(s.total);
+    state.counters["physics_median_us"] = Median(s.physics);
+    state.counters["gameplay_median_us"] = Median(s.gameplay);
+    state.counters["routines_median_us"] = Median(s.routines);
+    state.counters["tweens_median_us"] = Median(s.tweens);
+    state.counters["animation_median_us"] = Median(s.animation);
+    state.counters["physics_mean_us"] = Mean(s.physics);
+    state.counters["gameplay_mean_us"] = Mean(s.gameplay);
+    state.counters["routines_mean_us"] = Mean(s.routines);
+    state.counters["tweens_mean_us"] = Mean(s.tweens);
+    state.counters["animation_mean_us"] = Mean(s.animation);
+    state.counters["other_mean_us"] = Mean(s.other);
+    state.counters["frames"] = static_cast<double>(s.frames());
+    state.counters["fixed_steps"] = s.fixedSteps;
+}
 
 }  // namespace GameBench

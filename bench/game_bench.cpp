@@ -106,26 +106,6 @@ LoadFigures TimedLoad(Session& session, int index) {
     return figures;
 }
 
-void SetSampleCounters(benchmark::State& state, const FrameSamples& s) {
-    state.counters["median_us"] = Median(s.total);
-    state.counters["p95_us"] = Quantile(s.total, 0.95);
-    state.counters["max_us"] = Quantile(s.total, 1);
-    state.counters["mean_us"] = Mean(s.total);
-    state.counters["physics_median_us"] = Median(s.physics);
-    state.counters["gameplay_median_us"] = Median(s.gameplay);
-    state.counters["routines_median_us"] = Median(s.routines);
-    state.counters["tweens_median_us"] = Median(s.tweens);
-    state.counters["animation_median_us"] = Median(s.animation);
-    state.counters["physics_mean_us"] = Mean(s.physics);
-    state.counters["gameplay_mean_us"] = Mean(s.gameplay);
-    state.counters["routines_mean_us"] = Mean(s.routines);
-    state.counters["tweens_mean_us"] = Mean(s.tweens);
-    state.counters["animation_mean_us"] = Mean(s.animation);
-    state.counters["other_mean_us"] = Mean(s.other);
-    state.counters["frames"] = static_cast<double>(s.frames());
-    state.counters["fixed_steps"] = s.fixedSteps;
-}
-
 // Plays the level in play to the success menu (or the time limit) with every frame timed; true on success.
 bool PlayToSuccess(Session& session, FrameSamples* samples, double* seconds = nullptr) {
     Engine::Runtime& runtime = session.runtime();

@@ -85,18 +85,7 @@ void BM_Stress(benchmark::State& state) {
     const Engine::PhysicsStats stats = physics.Stats();
     state.SetLabel(facts.base + " with " + std::to_string(facts.rivals) + " rivals on " +
                    std::to_string(facts.islands) + " islands");
-    state.counters["median_us"] = Median(samples.total);
-    state.counters["mean_us"] = Mean(samples.total);
-    state.counters["p95_us"] = Quantile(samples.total, 0.95);
-    state.counters["physics_median_us"] = Median(samples.physics);
-    state.counters["gameplay_median_us"] = Median(samples.gameplay);
-    state.counters["routines_median_us"] = Median(samples.routines);
-    state.counters["tweens_median_us"] = Median(samples.tweens);
-    state.counters["animation_median_us"] = Median(samples.animation);
-    state.counters["physics_mean_us"] = Mean(samples.physics);
-    state.counters["gameplay_mean_us"] = Mean(samples.gameplay);
-    state.counters["routines_mean_us"] = Mean(samples.routines);
-    state.counters["other_mean_us"] = Mean(samples.other);
+    SetSampleCounters(state, samples);
     // Every phase on its own: the gameplay callbacks are start, fixed_update, triggers, update, late_update.
     for (size_t p = 0; p < Engine::kFramePhaseCount; ++p)
         state.counters[std::string("phase_") + kPhaseNames[p] + "_mean_us"] =
