@@ -24,6 +24,8 @@ constexpr double kStuckSeconds = 1.5;     // no progress for this long counts as
 constexpr float kTreeReach = 1.4f;        // where to stand beside a tree so the automatic attack hits it
 constexpr double kTreeStall = 3.0;        // seconds beside a tree without a hit before turning away
 constexpr double kShunSeconds = 3.0;      // how long such a tree is left alone
+constexpr float kClearOfTree = 3.5f;      // out of the attack range around a tree
+constexpr double kLogPatience = 3.0;      // seconds after a log before taking it for out of reach
 constexpr double kDodgeSeconds = 0.6;     // how long to step sideways when something blocks the way
 
 float Flat(Engine::Vector3 a, Engine::Vector3 b) {
@@ -52,6 +54,7 @@ void Autopilot::Reset(AutopilotRoute& route) {
     _stuckSince = _markerStart;
     _wasDead = false;
     _held = false;
+    _unreachableLogs.clear();
 }
 
 void Autopilot::Step() {
@@ -152,7 +155,7 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
     const WoodenLog* nearestLog = nullptr;
     float best = std::numeric_limits<float>::max();
     for (auto* log : runtime.FindObjectsOfType<WoodenLog>()) {
-        if (log->_isCollected) continue;
+        if (log->_isCollected || IsUnreachable(*log)) continue;
         const Engine::Vector3 at = log->transform().position();
         if (Flat(at, centre) > marker.radius || at.y > 1.5f || at.y < -0.5f) continue;
         if (float d = Flat(at, position); d < best) {
@@ -160,9 +163,18 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
             nearestLog = log;
         }
     }
+    // A log we have been after for long without picking it up lies out of reach (behind a tree at the
+    // shore): it is left for good.
+    const double now = Engine::Time::timeAsDouble();
+    if (nearestLog != _log.get()) {
+        _log = nearestLog;
+        _logSince = now;
+    } else if (nearestLog && now - _logSince > kLogPatience) {
+        _unreachableLogs.emplace_back(nearestLog);
+        _log = nullptr;
+    }
     if (nearestLog) return Toward(position, nearestLog->transform().position(), 0.05f, arrived);
     // Otherwise stand beside the nearest standing tree of the spot and let the automatic attack work.
-    const double now = Engine::Time::timeAsDouble();
     const Tree* nearestTree = nullptr;
     best = std::numeric_limits<float>::max();
     for (auto* tree : runtime.FindObjectsOfType<Tree>()) {
@@ -174,7 +186,19 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
             nearestTree = tree;
         }
     }
-    if (!nearestTree) return Toward(position, centre, kArrive, arrived);
+    if (!nearestTree) {
+        // The tree left alone is still in the attack range as long as we stand beside it: step clear of
+        // it, so that it is a fresh target when we come back.
+        if (const Tree* shunned = _shunned.get(); shunned && now < _shunUntil) {
+            const Engine::Vector3 at = shunned->transform().position();
+            Engine::Vector3 away = position - at;
+            away.y = 0;
+            if (glm::length(away) < 0.01f) away = centre - at;
+            if (glm::length(away) >= 0.01f)
+                return Toward(position, at + glm::normalize(away) * kClearOfTree, 0.3f, arrived);
+        }
+        return Toward(position, centre, kArrive, arrived);
+    }
     Engine::Vector3 treeAt = nearestTree->transform().position();
     Engine::Vector3 side = centre - treeAt;
     side.y = 0;
@@ -194,6 +218,11 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
         _tree = nullptr;
     }
     return direction;
+}
+
+bool Autopilot::IsUnreachable(const WoodenLog& log) const {
+    return std::any_of(_unreachableLogs.begin(), _unreachableLogs.end(),
+                       [&](const Engine::Ref<const WoodenLog>& held) { return held.Raw() == &log; });
 }
 
 Engine::Vector2 Autopilot::Toward(Engine::Vector3 from, Engine::Vector3 to, float arrive,

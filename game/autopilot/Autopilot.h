@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -14,6 +15,7 @@ namespace Quillfen::Game {
 class PlayerCharacter;
 class PlayerStack;
 class Tree;
+class WoodenLog;
 }  // namespace Quillfen::Game
 
 namespace Engine {
@@ -40,6 +42,7 @@ private:
     Engine::Vector2 Decide(PlayerCharacter& player);
     Engine::Vector2 Gather(const RouteMarker& marker, Engine::Vector3 position, int carried);
     Engine::Vector2 Toward(Engine::Vector3 from, Engine::Vector3 to, float arrive, bool& arrived) const;
+    bool IsUnreachable(const WoodenLog& log) const;
     int LastGatherAtOrBefore(int index) const;
     // Stuck with logs to spend: step sideways for a moment, each time to the other side.
     void StartDodge(double now);
@@ -62,6 +65,10 @@ private:
     double _treeSince = 0;
     Engine::Ref<const Tree> _shunned;
     double _shunUntil = 0;
+    // The log being fetched and since when; logs found out of reach in this level.
+    Engine::Ref<const WoodenLog> _log;
+    double _logSince = 0;
+    std::vector<Engine::Ref<const WoodenLog>> _unreachableLogs;
     double _dodgeUntil = 0;
     float _dodgeSide = 1;
 };

@@ -85,8 +85,8 @@ TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutTheRunGoesOnAndFails) {
         double maxLevelSeconds;
         std::vector<std::string> starts;  // the beginning of each level line
     };
-    // The tutorial's player reaches the level end after about 7 seconds; its success menu comes 3 seconds
-    // later.
+    // With seed 1 the tutorial's player reaches the level end after about 7 seconds; its success menu
+    // comes 3 seconds later.
     const Case cases[] = {
         {"still playing: the same level again, as it was not completed",
          2,
@@ -105,6 +105,7 @@ TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutTheRunGoesOnAndFails) {
         std::ostringstream out;
         App::SimOptions options;
         options.levels = 3;
+        options.seed = 1;
         options.maxLevelSeconds = c.maxLevelSeconds;
         EXPECT_EQ(App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out, out), 1);
         const auto lines = Lines(out.str());

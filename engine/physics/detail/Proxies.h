@@ -59,8 +59,8 @@ struct BodyProxy {
     int layer = 0;
     std::uint32_t queryLayers = 0;  // layer bits of the parts, for query filtering
     size_t slot = 0;
-    bool inWorld = false;
-    bool shapeDirty = true;
+    bool inWorld = false;     // in Bullet: not while it has no solid collider and is kinematic
+    bool shapeDirty = false;  // to be rebuilt by the next sync (listed in the world's dirty bodies)
     bool kinematic = false;      // as added to the world
     bool pendingInList = false;  // listed for forces or moves in the next step
 };

@@ -62,6 +62,13 @@ bool IsIdentity(const btTransform& pose) {
     return NearlyEqual(pose, btTransform::getIdentity());
 }
 
+bool NearlySameScale(const Vector3& a, const Vector3& b) {
+    constexpr float kRelative = 1e-5f;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > kRelative * std::max(std::abs(a[i]), std::abs(b[i]))) return false;
+    return true;
+}
+
 bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescription& shape,
                     const btTransform& pose) {
     const btVector3 local = pose.invXform(center);

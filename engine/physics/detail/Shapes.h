@@ -21,6 +21,8 @@ btTransform PoseOf(const Transform& transform);
 btTransform PoseOf(const Collider& collider);
 bool NearlyEqual(const btTransform& a, const btTransform& b);
 bool IsIdentity(const btTransform& pose);
+// Scales equal up to the rounding that rotating a transform puts into its lossy scale.
+bool NearlySameScale(const Vector3& a, const Vector3& b);
 // True when a sphere touches or overlaps the described shape at the pose (exact, no Bullet margins).
 bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescription& shape,
                     const btTransform& pose);

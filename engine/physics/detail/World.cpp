@@ -73,6 +73,7 @@ void World::Clear() {
     _moved.clear();
     _pending.clear();
     _woken.clear();
+    _dirtyBodies.clear();
     _colliders.clear();
     _bodies.clear();
     _retiredShapes.clear();
@@ -125,8 +126,7 @@ void World::ShapeChanged(Collider& collider) {
     ColliderProxy* proxy = collider._proxy;
     if (!proxy) return;
     if (proxy->body && !proxy->object) {
-        proxy->body->shapeDirty = true;
-        _dirty = true;
+        MarkShapeDirty(*proxy->body);
         return;
     }
     RebuildShape(*proxy);
@@ -140,8 +140,7 @@ void World::Attach(ColliderProxy& proxy) {
         return;
     }
     proxy.body->parts.push_back(&proxy);
-    proxy.body->shapeDirty = true;
-    _dirty = true;
+    MarkShapeDirty(*proxy.body);
 }
 
 void World::Detach(ColliderProxy& proxy) {
@@ -150,8 +149,7 @@ void World::Detach(ColliderProxy& proxy) {
     } else if (proxy.body) {
         // The body's compound keeps using the shape until its rebuild in the next sync.
         std::erase(proxy.body->parts, &proxy);
-        proxy.body->shapeDirty = true;
-        _dirty = true;
+        MarkShapeDirty(*proxy.body);
     }
     proxy.body = nullptr;
 }
@@ -190,17 +188,23 @@ void World::RebuildShape(ColliderProxy& proxy) {
     ShapeDescription description = proxy.collider->Describe(scale);
     proxy.scale = scale;
     if (proxy.shape && description == proxy.shapeDesc) return;
+    const bool sameKind = proxy.shape && description.kind == proxy.shapeDesc.kind;
     proxy.shapeDesc = description;
     RetireShape(std::move(proxy.shape));
     proxy.shape = CreateShape(description);
     if (proxy.object) {
-        // Collision algorithms are cached per pair and shape type: re-enter the broadphase.
         proxy.object->setCollisionShape(proxy.shape.get());
-        Readd(*proxy.object, proxy.layer, false);
+        // Collision algorithms are cached per pair and shape type: a new type re-enters the broadphase.
+        // A resized shape (a tree's punch) keeps its pairs but not the contact points found on the old
+        // surface, which would otherwise stay until the objects part.
+        if (sameKind) {
+            ClearContacts(*proxy.object);
+            _world->updateSingleAabb(proxy.object.get());
+        } else
+            Readd(*proxy.object, proxy.layer, false);
         Wake(proxy);
     } else if (proxy.body) {
-        proxy.body->shapeDirty = true;
-        _dirty = true;
+        MarkShapeDirty(*proxy.body);
     }
 }
 
@@ -215,6 +219,12 @@ void World::Wake(ColliderProxy& proxy) {
 
 void World::RetireShape(std::unique_ptr<btCollisionShape> shape) {
     if (shape) _retiredShapes.push_back(std::move(shape));
+}
+
+void World::MarkShapeDirty(BodyProxy& body) {
+    if (body.shapeDirty) return;
+    body.shapeDirty = true;
+    _dirtyBodies.push_back(&body);
 }
 
 // ---- Bodies ----
@@ -252,8 +262,7 @@ void World::Add(Rigidbody& rigidbody) {
             Attach(*collider->_proxy);
         }
     });
-    proxy.shapeDirty = true;
-    _dirty = true;
+    MarkShapeDirty(proxy);
     if (rigidbody._movePosition || rigidbody._moveRotation || rigidbody._pendingForce != Vector3(0) ||
         rigidbody._pendingVelocityChange != Vector3(0))
         ForcesPending(rigidbody);
@@ -271,6 +280,7 @@ void World::Remove(Rigidbody& rigidbody) {
         proxy->inWorld = false;
     }
     if (proxy->pendingInList) std::erase(_pending, proxy);
+    std::erase(_dirtyBodies, proxy);
     // Its colliders go to the next body up or become static; those leaving the world anyway wait for that.
     std::vector<ColliderProxy*> parts = std::move(proxy->parts);
     for (auto& owned : _colliders)
@@ -338,8 +348,12 @@ void World::ApplyBodySettings(BodyProxy& proxy) {
 
     const bool kindChanged = kinematic != proxy.kinematic;
     proxy.kinematic = kinematic;
-    // Which pairs the broadphase keeps depends on the body being dynamic: re-enter it.
-    if (proxy.inWorld && kindChanged) Readd(body, proxy.layer, true);
+    // Which pairs the broadphase keeps depends on the body being dynamic: re-enter it. A body without
+    // solid colliders is in Bullet only while dynamic, so it enters or leaves through a rebuild.
+    if (kindChanged && proxy.parts.empty())
+        MarkShapeDirty(proxy);
+    else if (proxy.inWorld && kindChanged)
+        Readd(body, proxy.layer, true);
     if (kinematic) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
@@ -385,14 +399,17 @@ void World::RebuildBody(BodyProxy& proxy) {
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     proxy.motion.pose = pose;
+    proxy.shapeDirty = false;
+    RecordVersions(proxy);
+    // Kinematic and without solid colliders (a carried log), it can neither touch nor be found: keeping it
+    // out of Bullet spares the step and the pushes as its carrier moves.
+    if (proxy.kinematic && proxy.parts.empty()) return;
     AddToBullet(body, proxy.layer, true);
     proxy.inWorld = true;
     if (proxy.kinematic)
         body.forceActivationState(DISABLE_DEACTIVATION);
     else
         body.activate(true);
-    proxy.shapeDirty = false;
-    RecordVersions(proxy);
 }
 
 // ---- Bullet membership ----
@@ -431,6 +448,14 @@ void World::WakeTouching(const btCollisionObject& object) {
         if (manifold->getBody1() == &object) other = manifold->getBody0();
         if (other && !other->isStaticOrKinematicObject())
             const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+void World::ClearContacts(const btCollisionObject& object) {
+    const int count = _dispatcher->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getBody0() == &object || manifold->getBody1() == &object) manifold->clearManifold();
     }
 }
 

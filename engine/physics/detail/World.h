@@ -83,8 +83,10 @@ private:
     void RebuildBody(BodyProxy& body);
     void ApplyBodySettings(BodyProxy& body);
     void WakeTouching(const btCollisionObject& object);
+    void ClearContacts(const btCollisionObject& object);
     void Wake(ColliderProxy& proxy);
     void RetireShape(std::unique_ptr<btCollisionShape> shape);
+    void MarkShapeDirty(BodyProxy& body);
     void Compact();
 
     // Syncing.
@@ -92,7 +94,8 @@ private:
     void Watch(ColliderProxy& collider);
     void Unwatch(const BodyProxy& body);
     void Unwatch(const ColliderProxy& collider);
-    void PushChanged();
+    void PushChanged(bool reparented);
+    void ReattachMoved(std::vector<ColliderProxy*>& colliders);
     void RefreshProjectSettings();
     void ApplyMoves();
     void ApplyForces();
@@ -102,7 +105,6 @@ private:
     void PushOwnObject(ColliderProxy& proxy);
     bool RefreshPart(ColliderProxy& part, const btTransform& bodyPose);
     void RecordVersions(BodyProxy& body);
-    void ResolveAttachments();
     void RefreshLayers();
 
     // Queries.
@@ -126,6 +128,7 @@ private:
     std::vector<BodyProxy*> _moved;    // awake dynamic bodies of the last step
     std::vector<BodyProxy*> _pending;  // bodies with forces or moves for the next step
     std::vector<ColliderProxy*> _woken;
+    std::vector<BodyProxy*> _dirtyBodies;  // shapes or membership to rebuild in the next sync
     std::vector<std::unique_ptr<btCollisionShape>> _retiredShapes;  // freed after the next rebuild
     // What uses each watched transform, so that a sync visits only the transforms that changed.
     struct Watchers {
@@ -138,7 +141,6 @@ private:
 
     std::uint64_t _syncedHierarchy = 0;
     std::uint64_t _syncedLayers = 0;
-    bool _dirty = true;
     std::array<std::uint32_t, 32> _masks{};
     Vector3 _gravity{0, 0, 0};
     float _stepLength = 0.02f;

@@ -55,55 +55,43 @@ void World::RefreshProjectSettings() {
 }
 
 void World::Sync() {
-    const std::uint64_t hierarchy = Transform::HierarchyVersion();
-    const std::uint64_t layers = GameObject::LayerVersion();
-    const bool everything = _dirty || hierarchy != _syncedHierarchy || layers != _syncedLayers;
-    if (!everything && Transform::ChangedWatched().empty()) return;
-    if (hierarchy != _syncedHierarchy) ResolveAttachments();
-    if (layers != _syncedLayers) RefreshLayers();
-    if (_holes > 0) Compact();
-    if (everything) {
-        for (auto& owned : _bodies) {
-            BodyProxy& body = *owned;
-            if (body.shapeDirty)
-                RebuildBody(body);
-            else if (body.transform->version() != body.version)
-                PushBody(body);
-        }
-        for (auto& owned : _colliders) {
-            ColliderProxy& collider = *owned;
-            if (collider.object && collider.transform->version() != collider.version) PushOwnObject(collider);
-        }
-        Transform::ClearChangedWatched();
-    } else {
-        PushChanged();
+    if (const std::uint64_t layers = GameObject::LayerVersion(); layers != _syncedLayers) {
+        RefreshLayers();
+        _syncedLayers = layers;
     }
-    _retiredShapes.clear();
+    const std::uint64_t hierarchy = Transform::HierarchyVersion();
+    const bool reparented = hierarchy != _syncedHierarchy;
     _syncedHierarchy = hierarchy;
-    _syncedLayers = layers;
-    _dirty = false;
+    if (_dirtyBodies.empty() && Transform::ChangedWatched().empty()) return;
+    if (_holes > 0) Compact();
+    PushChanged(reparented);
+    _retiredShapes.clear();
 }
 
-// Only what uses a transform that changed since the last sync, in the order of the full pass (bodies, then
-// colliders, each in creation order), so that Bullet sees the same updates either way.
-void World::PushChanged() {
+// Only the bodies to rebuild and what uses a transform that changed since the last sync, bodies then
+// colliders, each in creation order, so that Bullet sees the updates in an order independent of how the
+// transforms were moved. A change of parent moves every transform below it, so the colliders that may
+// belong to another body now are among those listed.
+void World::PushChanged(bool reparented) {
     _changedBodies.clear();
     _changedColliders.clear();
     for (const Transform* transform : Transform::ChangedWatched()) {
         auto it = _watchers.find(transform);
         if (it == _watchers.end()) continue;
-        if (BodyProxy* body = it->second.body;
-            body && (body->shapeDirty || body->transform->version() != body->version))
+        if (BodyProxy* body = it->second.body; body && body->transform->version() != body->version)
             _changedBodies.push_back(body);
         for (ColliderProxy* collider : it->second.colliders)
-            if (collider->object && collider->transform->version() != collider->version)
+            if (reparented || collider->transform->version() != collider->version)
                 _changedColliders.push_back(collider);
     }
     Transform::ClearChangedWatched();
-    std::sort(_changedBodies.begin(), _changedBodies.end(),
-              [](const BodyProxy* a, const BodyProxy* b) { return a->slot < b->slot; });
-    std::sort(_changedColliders.begin(), _changedColliders.end(),
-              [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
+    const auto bySlot = [](const auto* a, const auto* b) { return a->slot < b->slot; };
+    std::sort(_changedColliders.begin(), _changedColliders.end(), bySlot);
+    if (reparented) ReattachMoved(_changedColliders);
+    _changedBodies.insert(_changedBodies.end(), _dirtyBodies.begin(), _dirtyBodies.end());
+    _dirtyBodies.clear();
+    std::sort(_changedBodies.begin(), _changedBodies.end(), bySlot);
+    _changedBodies.erase(std::unique(_changedBodies.begin(), _changedBodies.end()), _changedBodies.end());
     for (BodyProxy* body : _changedBodies) {
         if (body->shapeDirty)
             RebuildBody(*body);
@@ -112,6 +100,15 @@ void World::PushChanged() {
     }
     for (ColliderProxy* collider : _changedColliders)
         if (collider->object && collider->transform->version() != collider->version) PushOwnObject(*collider);
+}
+
+// Moves each collider whose nearest body up the hierarchy is no longer the one it belongs to.
+void World::ReattachMoved(std::vector<ColliderProxy*>& colliders) {
+    for (ColliderProxy* proxy : colliders) {
+        if (FindBody(*proxy->collider) == proxy->body) continue;
+        Detach(*proxy);
+        Attach(*proxy);
+    }
 }
 
 void World::Watch(BodyProxy& body) {
@@ -143,17 +140,6 @@ void World::Unwatch(const ColliderProxy& collider) {
     if (list.empty() && !it->second.body) _watchers.erase(it);
 }
 
-void World::ResolveAttachments() {
-    for (size_t i = 0; i < _colliders.size(); ++i) {
-        ColliderProxy* proxy = _colliders[i].get();
-        if (!proxy) continue;
-        BodyProxy* body = FindBody(*proxy->collider);
-        if (body == proxy->body) continue;
-        Detach(*proxy);
-        Attach(*proxy);
-    }
-}
-
 void World::RefreshLayers() {
     for (auto& body : _bodies) {
         if (!body) continue;
@@ -171,7 +157,7 @@ void World::RefreshLayers() {
             Readd(*collider->object, layer, false);
             Wake(*collider);
         } else if (collider->body) {
-            collider->body->shapeDirty = true;  // recomputes the body's query layers
+            MarkShapeDirty(*collider->body);  // recomputes the body's query layers
         }
     }
 }
@@ -182,14 +168,23 @@ void World::RecordVersions(BodyProxy& body) {
 }
 
 bool World::RefreshPart(ColliderProxy& part, const btTransform& bodyPose) {
-    // True when the part's shape or its place in the body changed: the body needs a rebuild.
-    if (part.collider->Describe(part.collider->transform().lossyScale()) != part.shapeDesc) return true;
-    if (!NearlyEqual(bodyPose.inverse() * PoseOf(*part.collider), part.local)) return true;
-    part.version = part.collider->transform().version();
+    // True when the part's shape or its place in the body changed: the body needs a rebuild. Size and
+    // centre changes rebuild anyway, so the shape changes only with the scale. A part on the body's own
+    // transform keeps its place: comparing world poses there would take float rounding far from the
+    // origin for a move.
+    if (!NearlySameScale(part.transform->lossyScale(), part.scale)) return true;
+    if (part.transform != part.body->transform &&
+        !NearlyEqual(bodyPose.inverse() * PoseOf(*part.collider), part.local))
+        return true;
+    part.version = part.transform->version();
     return false;
 }
 
 void World::PushBody(BodyProxy& proxy) {
+    if (!proxy.inWorld) {  // out of Bullet: its rebuild on entering reads the transform
+        RecordVersions(proxy);
+        return;
+    }
     const btTransform bodyPose = PoseOf(proxy.rigidbody->transform());
     for (ColliderProxy* part : proxy.parts)
         if (part->collider->transform().version() != part->version && RefreshPart(*part, bodyPose)) {
@@ -208,7 +203,7 @@ void World::PushBody(BodyProxy& proxy) {
 }
 
 void World::PushOwnObject(ColliderProxy& proxy) {
-    if (proxy.collider->transform().lossyScale() != proxy.scale) RebuildShape(proxy);
+    if (!NearlySameScale(proxy.transform->lossyScale(), proxy.scale)) RebuildShape(proxy);
     proxy.object->setWorldTransform(PoseOf(*proxy.collider));
     _world->updateSingleAabb(proxy.object.get());
     Wake(proxy);

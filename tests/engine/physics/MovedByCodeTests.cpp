@@ -53,6 +53,34 @@ TEST(MovedByCode, EachQuerySeesTheLatestPoseOfEveryKindOfCollider) {
     EXPECT_EQ(HitAt({6, 0, 60}), "zone");
 }
 
+// A tree punched by a scale tween: its static collider grows and shrinks with its transform, and what
+// the larger shape reaches enters its trigger and leaves it again.
+TEST(MovedByCode, ScalingAStaticColliderOrTriggerResizesItForQueriesAndPairs) {
+    PhysicsRuntime physics;
+    auto& tree = MakeObject("tree", {0, 0, 0});
+    AddBox(tree, {1, 1, 1});
+    auto& zone = MakeObject("zone", {10, 0, 0});
+    AddBox(zone, {1, 1, 1}, /*trigger=*/true);
+    auto log = std::make_shared<std::vector<std::string>>();
+    Listen(zone, log);
+    auto& ball = MakeObject("ball", {11.2f, 0, 0});
+    AddSphere(ball, 0.5f);
+    AddBody(ball, /*gravity=*/false);
+    physics.runtime.RunFrames(2);
+    EXPECT_EQ(HitAt({1.2f, 0, 0}), "-");
+    ASSERT_TRUE(log->empty());
+
+    tree.transform().SetLocalScale({3, 1, 1});
+    zone.transform().SetLocalScale({3, 1, 1});
+    EXPECT_EQ(HitAt({1.2f, 0, 0}), "tree");
+    physics.runtime.RunFrame();
+    tree.transform().SetLocalScale({1, 1, 1});
+    zone.transform().SetLocalScale({1, 1, 1});
+    EXPECT_EQ(HitAt({1.2f, 0, 0}), "-");
+    physics.runtime.RunFrame();
+    EXPECT_EQ(*log, (std::vector<std::string>{"3 zone.Enter(ball)", "4 zone.Exit(ball)"}));
+}
+
 // A query only waits for what it can see: objects on other layers moved before it still reach the next
 // query on their layer, and the step, at their latest pose.
 TEST(MovedByCode, ObjectsOnOtherLayersThanAQuerysReachTheNextQueryAndTheStep) {

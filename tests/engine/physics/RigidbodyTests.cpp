@@ -285,6 +285,58 @@ TEST(Rigidbody, AColliderMovedUnderABodyJoinsItAndLeavesItAgain) {
     EXPECT_NEAR(cart.transform().position().y, 3.f, 1e-3f);
 }
 
+// A picked-up log: kinematic with its collider off, carried on a character's back. Without a solid
+// collider it takes no part in the simulation until it is thrown off (dynamic again, collider back on).
+TEST(Rigidbody, AKinematicBodyWithoutSolidCollidersIsOutOfTheSimulationUntilItIsThrown) {
+    PhysicsRuntime physics;
+    MakeGround();
+    auto& carrier = MakeObject("carrier", {0, 3, 0});
+    auto& log = MakeObject("log", {5, 0.5f, 0});
+    auto& box = AddBox(log, {1, 1, 1});
+    auto& body = AddBody(log);
+    auto& range = MakeObject("range", {0, 0, 0}, &log.transform());
+    AddSphere(range, 0.5f, /*trigger=*/true);  // a trigger is no solid collider
+    physics.runtime.RunFrames(5);
+    ASSERT_EQ(physics.Stats().simulationObjects, 3u);  // ground, log, trigger
+
+    body.SetIsKinematic(true);
+    box.SetEnabled(false);
+    log.transform().SetParent(&carrier.transform(), false);
+    log.transform().SetLocalPosition({0, 1, 0});
+    physics.runtime.RunFrame();
+    EXPECT_EQ(physics.Stats().simulationObjects, 2u);  // ground, trigger
+    for (float x : {2.f, 4.f, 6.f}) {
+        carrier.transform().SetPosition({x, 3, 0});
+        physics.runtime.RunFrame();
+        EXPECT_EQ(log.transform().position(), Vector3(x, 4, 0));  // the body never moves the log
+    }
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast({6, 10, 0}, {0, -1, 0}, hit, 20, ~0,
+                                         Engine::QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->name(), "range");  // its trigger went along
+
+    // Thrown off: dynamic first, then detached with its collider on, it falls from where it was.
+    body.SetIsKinematic(false);
+    log.transform().SetParent(nullptr, true);
+    box.SetEnabled(true);
+    physics.runtime.RunFrame();
+    EXPECT_EQ(physics.Stats().simulationObjects, 3u);
+    EXPECT_LT(log.transform().position().y, 4.f);
+    physics.runtime.RunFrames(100);
+    EXPECT_NEAR(log.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(log.transform().position().x, 6.f, 0.02f);
+
+    // Made kinematic with its collider on, it stays in and is hit; with the collider off it goes out.
+    body.SetIsKinematic(true);
+    physics.runtime.RunFrame();
+    EXPECT_EQ(physics.Stats().simulationObjects, 3u);
+    ASSERT_TRUE(Engine::Physics::Raycast({6, 10, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider->name(), "log");
+    box.SetEnabled(false);
+    physics.runtime.RunFrame();
+    EXPECT_EQ(physics.Stats().simulationObjects, 2u);
+}
+
 TEST(Rigidbody, SwitchingKinematicAndTriggerFlagsWhileRunning) {
     PhysicsRuntime physics;
     MakeGround();

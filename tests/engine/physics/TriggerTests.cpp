@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +249,36 @@ TEST(Triggers, SleepingPairsStayWithoutASecondEnterOnWaking) {
     EXPECT_EQ(std::count(lines->begin(), lines->end(), "1 log.Enter(zone)"), 1);
     EXPECT_EQ(lines->size(), 400u);  // one enter, then a stay in every step, asleep or not
     EXPECT_EQ(lines->back(), "400 log.Stay(zone)");
+}
+
+// A character turning on the spot far from the origin, where its pose and lossy scale carry rounding:
+// neither its collider nor its range leaves anything it is in, and a static log stays in range.
+TEST(Triggers, ACharacterTurningFarFromTheOriginKeepsItsPairs) {
+    PhysicsRuntime physics;
+    auto lines = std::make_shared<Lines>();
+    const Vector3 at{487.3f, 0, -362.9f};
+    auto& zone = MakeObject("zone", at);
+    AddBox(zone, {4, 4, 4}, /*trigger=*/true);
+    Listen(zone, lines);
+    auto& character = MakeObject("character", at);
+    AddBox(character, {1, 1, 1});
+    AddBody(character, /*gravity=*/false);
+    Listen(character, lines);
+    auto& range = MakeObject("range", {0, 0, 0}, &character.transform());
+    AddSphere(range, 1.3f, /*trigger=*/true);
+    Listen(range, lines);
+    auto& log = MakeObject("log", at + Vector3(0.9f, 0, 0));
+    AddBox(log, {0.3f, 0.3f, 0.3f});
+    physics.runtime.RunFrame();
+    for (int frame = 0; frame < 40; ++frame) {
+        character.transform().Rotate({0, 13.7f, 0});
+        physics.runtime.RunFrame();
+    }
+    std::vector<std::string> notStay;
+    std::copy_if(lines->begin(), lines->end(), std::back_inserter(notStay),
+                 [](const std::string& line) { return line.find(".Stay(") == std::string::npos; });
+    EXPECT_EQ(notStay, (Lines{"1 zone.Enter(character)", "1 character.Enter(zone)", "1 zone.Enter(range)",
+                              "1 range.Enter(zone)", "1 range.Enter(log)"}));
 }
 
 TEST(Triggers, ExceptionsInCallbacksAreLoggedAndDeliveryGoesOn) {
