@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -98,6 +99,13 @@ bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescriptio
 
 bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
                    const btTransform& poseB) {
+    // GJK alone answers it: the distance between the shapes' cores against their margins, or the cores
+    // inside each other. Only when GJK fails does the full pair detector (with a penetration solver)
+    // decide.
+    btGjkEpaSolver2::sResults distance;
+    if (btGjkEpaSolver2::Distance(&a, poseA, &b, poseB, poseB.getOrigin() - poseA.getOrigin(), distance))
+        return distance.distance <= a.getMargin() + b.getMargin();
+    if (distance.status == btGjkEpaSolver2::sResults::Penetrating) return true;
     struct Result final : btDiscreteCollisionDetectorInterface::Result {
         bool touching = false;
         void setShapeIdentifiersA(int, int) override {}
