@@ -222,7 +222,7 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
 
 bool Autopilot::IsUnreachable(const WoodenLog& log) const {
     return std::any_of(_unreachableLogs.begin(), _unreachableLogs.end(),
-                       [&](const Engine::Ref<const WoodenLog>& held) { return held.Raw() == &log; });
+                       [&](const Engine::Ref<const WoodenLog>& held) { return held.get() == &log; });
 }
 
 Engine::Vector2 Autopilot::Toward(Engine::Vector3 from, Engine::Vector3 to, float arrive,

@@ -95,7 +95,7 @@ private:
     void Unwatch(const BodyProxy& body);
     void Unwatch(const ColliderProxy& collider);
     void PushChanged(bool reparented);
-    void ReattachMoved(std::vector<ColliderProxy*>& colliders);
+    void ReattachMoved(const std::vector<ColliderProxy*>& colliders);
     void RefreshProjectSettings();
     void ApplyMoves();
     void ApplyForces();

@@ -103,7 +103,7 @@ void World::PushChanged(bool reparented) {
 }
 
 // Moves each collider whose nearest body up the hierarchy is no longer the one it belongs to.
-void World::ReattachMoved(std::vector<ColliderProxy*>& colliders) {
+void World::ReattachMoved(const std::vector<ColliderProxy*>& colliders) {
     for (ColliderProxy* proxy : colliders) {
         if (FindBody(*proxy->collider) == proxy->body) continue;
         Detach(*proxy);
