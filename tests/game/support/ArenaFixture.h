@@ -34,7 +34,7 @@
 
 namespace QuillfenTests {
 
-class ArenaTest : public ::testing::Test, protected JoystickSteering<ArenaTest> {
+class ArenaTest : public ::testing::Test, protected LevelActors, protected JoystickSteering<ArenaTest> {
 protected:
     friend class JoystickSteering<ArenaTest>;
     static constexpr float kStep = 0.02f;  // one frame, one physics step
@@ -52,11 +52,6 @@ protected:
         runtime.Shutdown();
     }
 
-    template <typename T>
-    static T& Load(std::string_view path) {
-        return Engine::AssetDatabase::Current().Load<T>(path);
-    }
-
     // Loads the level through the template loader (so that its completion is recorded) and runs until it
     // plays.
     void Spawn() {
@@ -66,10 +61,7 @@ protected:
         Frames(1);
         level = loader.CurrentLevelRuntime().get();
         ASSERT_NE(level, nullptr);
-        player = level->GetComponentInChildren<Quillfen::Game::PlayerCharacter>(true);
-        rival = level->GetComponentInChildren<Quillfen::Game::EnemyCharacter>(true);
-        manager = level->GetComponentInChildren<Quillfen::Game::EnemyManager>(true);
-        joystick = level->GetComponentInChildren<Engine::Joystick>(true);
+        FindActors();
         ASSERT_TRUE(player && rival && manager && joystick);
     }
     Engine::GameObject& Find(std::string_view path) const {
@@ -111,11 +103,6 @@ protected:
     Engine::LogCapture log;
     Engine::Runtime runtime{Options()};
     Quillfen::Vessant::Common::ModuleManagement::ModuleRegistry registry;
-    Engine::GameObject* level = nullptr;
-    Quillfen::Game::PlayerCharacter* player = nullptr;
-    Quillfen::Game::EnemyCharacter* rival = nullptr;
-    Quillfen::Game::EnemyManager* manager = nullptr;
-    Engine::Joystick* joystick = nullptr;
 };
 
 }  // namespace QuillfenTests

@@ -1,7 +1,10 @@
 // The start shared by the level fixtures: a headless runtime on the shipped assets plus test folders, one
 // physics step a frame, and the level modules (event bus, locator, template loader, a test database,
-// progression, the game's configuration) brought up by the module registry.
+// progression, the game's configuration) brought up by the module registry; and the actors both
+// fixtures find in their level.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -9,7 +12,12 @@
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Joystick.h"
 #include "framework/core/modules/ModuleRegistry.h"
+#include "game/characters/EnemyCharacter.h"
+#include "game/characters/PlayerCharacter.h"
+#include "game/enemies/EnemyManager.h"
 
 namespace QuillfenTests {
 
@@ -39,5 +47,27 @@ inline void BootstrapLevelModules(Quillfen::Vessant::Common::ModuleManagement::M
         registry.modules.push_back(&assets.Load<Module>(path));
     registry.Bootstrap();
 }
+
+// The level a fixture plays and what the tests steer and watch in it, found below the level's root
+// (inactive objects included).
+struct LevelActors {
+    template <typename T>
+    static T& Load(std::string_view path) {
+        return Engine::AssetDatabase::Current().Load<T>(path);
+    }
+    void FindActors() {
+        player = level->GetComponentInChildren<Quillfen::Game::PlayerCharacter>(true);
+        rival = level->GetComponentInChildren<Quillfen::Game::EnemyCharacter>(true);
+        manager = level->GetComponentInChildren<Quillfen::Game::EnemyManager>(true);
+        joystick = level->GetComponentInChildren<Engine::Joystick>(true);
+        ASSERT_NE(player, nullptr);
+    }
+
+    Engine::GameObject* level = nullptr;
+    Quillfen::Game::PlayerCharacter* player = nullptr;
+    Quillfen::Game::EnemyCharacter* rival = nullptr;
+    Quillfen::Game::EnemyManager* manager = nullptr;
+    Engine::Joystick* joystick = nullptr;
+};
 
 }  // namespace QuillfenTests

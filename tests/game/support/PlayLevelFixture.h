@@ -33,7 +33,9 @@
 
 namespace QuillfenTests {
 
-class PlayLevelTest : public ::testing::Test, protected JoystickSteering<PlayLevelTest> {
+class PlayLevelTest : public ::testing::Test,
+                      protected LevelActors,
+                      protected JoystickSteering<PlayLevelTest> {
 protected:
     friend class JoystickSteering<PlayLevelTest>;
     static constexpr float kStep = 0.02f;  // one frame, one physics step
@@ -46,24 +48,12 @@ protected:
     }
     void TearDown() override { runtime.Shutdown(); }
 
-    template <typename T>
-    static T& Load(std::string_view path) {
-        return Engine::AssetDatabase::Current().Load<T>(path);
-    }
-
     // Spawns a level template straight into the scene (without the loader) and finds its actors; with
     // `start`, runs the first frame (the flow enters play and opens the play menu with the joystick).
     void Spawn(std::string_view levelPath = "Levels/TwoIslands", bool start = true) {
         level = &Engine::Instantiate(Load<Engine::Template>(levelPath));
         FindActors();
         if (start) Frames(1);
-    }
-    void FindActors() {
-        player = level->GetComponentInChildren<Quillfen::Game::PlayerCharacter>(true);
-        rival = level->GetComponentInChildren<Quillfen::Game::EnemyCharacter>(true);
-        manager = level->GetComponentInChildren<Quillfen::Game::EnemyManager>(true);
-        joystick = level->GetComponentInChildren<Engine::Joystick>(true);
-        ASSERT_NE(player, nullptr);
     }
     Quillfen::Game::Tree& TreeNamed(std::string_view name) const {
         Engine::Transform* found = level->transform().Find("Trees/" + std::string(name));
@@ -97,11 +87,6 @@ protected:
     Engine::LogCapture log;
     Engine::Runtime runtime{Options()};
     Quillfen::Vessant::Common::ModuleManagement::ModuleRegistry registry;
-    Engine::GameObject* level = nullptr;
-    Quillfen::Game::PlayerCharacter* player = nullptr;
-    Quillfen::Game::EnemyCharacter* rival = nullptr;
-    Quillfen::Game::EnemyManager* manager = nullptr;
-    Engine::Joystick* joystick = nullptr;
 };
 
 }  // namespace QuillfenTests
