@@ -34,7 +34,7 @@
 #include "game/ui/SuccessMenu.h"
 #include "sdk/services/AnalyticsOutbox.h"
 #include "sdk/services/AnalyticsService.h"
-#include "tests/desktop/SdlEvents.h"
+#include "desktop/SdlEvents.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "engine/scene/GameObject.h"
 #include "framework/presentation/debug/DebugMenu.h"
 #include "game/autopilot/AutopilotRoute.h"
-#include "tests/desktop/SdlEvents.h"
+#include "desktop/SdlEvents.h"
 
 namespace {
 
