@@ -1,10 +1,13 @@
 // The quillfen program: `play` opens the game, `sim` plays levels headless, `levels validate`
-// checks the shipped levels, `prefs` reads the stored preferences, `analytics` prints the analytics outbox.
+// checks the shipped levels, `prefs` reads the stored preferences, `analytics` prints the analytics outbox,
+// `screenshot` saves a frame of a level played off screen.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <vector>
 
 #include "app/AnalyticsCommand.h"
 #include "app/DataDirectory.h"
@@ -12,8 +15,24 @@
 #include "app/PrefsCommand.h"
 #include "app/ShutdownSignal.h"
 #include "app/SimCommand.h"
-#include "app/desktop/DesktopGame.h"
+#include "app/desktop/PlayCommand.h"
 #include "app/desktop/ScreenshotCommand.h"
+
+namespace {
+
+// What every command runs with once the command line is read.
+struct CommandContext {
+    std::filesystem::path dataDir;
+    std::filesystem::path assets;
+};
+
+// One row of the command table: the subcommand as parsed, and what runs when it was given.
+struct Command {
+    CLI::App* parsed;
+    std::function<int(const CommandContext&)> run;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Quillfen: race your rivals over the islands"};
@@ -24,43 +43,42 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder for saves, preferences and logs");
     app.add_option("--assets", assets, "Folder of the authored data (default: the shipped assets)");
 
-    auto* play = app.add_subcommand("play", "Start the game (without a display: one level headless, as sim)");
-    std::string windowSize = "540x960";
-    bool fullscreen = false;
-    play->add_option("--window", windowSize, "Window size, WxH");
-    play->add_flag("--fullscreen", fullscreen, "Fill the screen");
+    App::PlayOptions play;
+    App::AddPlayCommand(app, play);
     App::ScreenshotOptions screenshot;
     App::AddScreenshotCommand(app, screenshot);
-    App::SimOptions simOptions;
-    auto* sim = App::AddSimCommand(app, simOptions);
+    App::SimOptions sim;
+    CLI::App* simCommand = App::AddSimCommand(app, sim);
     App::LevelsCommand levels;
     App::AddLevelsCommand(app, levels);
     App::PrefsCommand prefs;
     App::AddPrefsCommand(app, prefs);
-    auto* analytics = App::AddAnalyticsCommand(app);
+    CLI::App* analytics = App::AddAnalyticsCommand(app);
+
+    const std::vector<Command> commands = {
+        {play.command,
+         [&](const CommandContext& c) { return App::RunPlayCommand(play, c.dataDir, c.assets); }},
+        {screenshot.command,
+         [&](const CommandContext& c) { return App::RunScreenshotCommand(screenshot, c.dataDir, c.assets); }},
+        {simCommand,
+         [&](const CommandContext& c) {
+             return App::RunSim(sim, c.dataDir, c.assets, std::cout, std::cerr);
+         }},
+        {levels.validate,
+         [&](const CommandContext& c) { return App::RunLevelsValidate(c.dataDir, c.assets, std::cout); }},
+        {prefs.command,
+         [&](const CommandContext& c) { return App::RunPrefsCommand(prefs, c.dataDir, std::cout); }},
+        {analytics,
+         [&](const CommandContext& c) { return App::RunAnalyticsCommand(c.dataDir, std::cout, std::cerr); }},
+    };
 
     CLI11_PARSE(app, argc, argv);
     App::InstallShutdownSignals();
-    auto dir = App::ResolveDataDirectory(dataDir);
-    std::filesystem::path assetRoot = assets.empty() ? App::AssetRoot() : std::filesystem::path(assets);
+    const CommandContext context{App::ResolveDataDirectory(dataDir),
+                                 assets.empty() ? App::AssetRoot() : std::filesystem::path(assets)};
     try {
-        if (play->parsed() && App::Desktop::Window::DisplayAvailable()) {
-            return App::Desktop::RunDesktopPlay(dir, assetRoot, windowSize, fullscreen);
-        }
-        if (screenshot.command->parsed()) return App::RunScreenshotCommand(screenshot, dir, assetRoot);
-        if (play->parsed()) {
-            // The same run as `quillfen sim --levels 1`, so that a machine without a screen still plays.
-            std::cout << "No display available: playing one level headless with the autopilot instead "
-                         "(quillfen sim --levels 1).\n"
-                      << std::flush;
-            App::SimOptions oneLevel;
-            oneLevel.levels = 1;
-            return App::RunSim(oneLevel, dir, assetRoot, std::cout, std::cerr);
-        }
-        if (sim->parsed()) return App::RunSim(simOptions, dir, assetRoot, std::cout, std::cerr);
-        if (levels.validate->parsed()) return App::RunLevelsValidate(dir, assetRoot, std::cout);
-        if (prefs.command->parsed()) return App::RunPrefsCommand(prefs, dir, std::cout);
-        if (analytics->parsed()) return App::RunAnalyticsCommand(dir, std::cout, std::cerr);
+        for (const Command& command : commands)
+            if (command.parsed->parsed()) return command.run(context);
     } catch (const std::exception& e) {
         std::cerr << "quillfen: " << e.what() << '\n';
         return EXIT_FAILURE;
