@@ -60,8 +60,9 @@ void Movement::MoveAndRotateCharacter() {
     const float targetAngle = std::atan2(moveDirection.x, moveDirection.z) * kRadiansToDegrees;
     const float smoothed = SmoothDampAngle(self.eulerAngles().y, targetAngle, _yVelocity, _turnSmoothValue,
                                            Engine::Time::fixedDeltaTime());
-    // No input and input exactly along +Z both give 0; the character then keeps its last yaw.
-    const float yaw = targetAngle == 0 ? _prevTargetAngle : smoothed;
+    // Without input the character keeps its last yaw; input straight along +Z (a target yaw of exactly 0)
+    // turns it like any other direction, so the ground probe looks where it walks.
+    const float yaw = moveDirection == Engine::Vectors::zero ? _prevTargetAngle : smoothed;
     _prevTargetAngle = yaw;
     self.SetRotation(Engine::Euler(0, yaw, 0));
 

@@ -1,6 +1,6 @@
-// Walking on the islands through the joystick: the smoothed turn, the kept yaw without input and for input
-// exactly along +Z, running flags, stopping at an edge, sliding along the axis that still has ground, and
-// the rivals' target-point walking.
+// Walking on the islands through the joystick: the smoothed turn, the kept yaw without input, the turn for
+// input exactly along +Z, running flags, stopping at an edge, sliding along the axis that still has ground,
+// and the rivals' target-point walking.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,25 +88,24 @@ TEST_F(MovementTest, AtRestTheWalkerKeepsItsFacingStandsStillAndDoesNotRun) {
     EXPECT_NEAR(glm::length(WalkerPosition() - positionAtRelease), 0.f, 1e-5f);
 }
 
-TEST_F(MovementTest, InputExactlyAlongPlusZMovesAlongZButKeepsTheOldYaw) {
-    PlaceWalker({-3, 1, -2});
+TEST_F(MovementTest, InputExactlyAlongPlusZTurnsTheWalkerAndItStopsAtTheIslandEdgeAhead) {
+    PlaceWalker({0, 1, -2});
     Hold({1, 0});
     Steps(30);
-    const float yawBefore = Yaw();
-    ASSERT_NEAR(yawBefore, 90.f, 0.1f);
-    const Vector3 before = WalkerPosition();
+    ASSERT_NEAR(Yaw(), 90.f, 0.1f);
 
-    MoveTo({0, 1});  // straight up: Horizontal is exactly 0
-    Steps(19);
-    EXPECT_FLOAT_EQ(Yaw(), yawBefore) << "still facing +X";
-    EXPECT_NEAR(WalkerPosition().z - before.z, 20 * kStep * kSpeed, 1e-3f);
-    EXPECT_NEAR(WalkerPosition().x, before.x, 1e-4f);
+    MoveTo({0, 1});  // straight up: Horizontal is exactly 0, so the target yaw is exactly 0
+    Steps(30);
+    const float yaw = Yaw() > 180 ? Yaw() - 360 : Yaw();
+    EXPECT_NEAR(yaw, 0.f, 0.1f) << "facing +Z, where it walks";
     EXPECT_TRUE(animator->GetBool("Run"));
 
-    // Any sideways part, however small, turns the walker toward its input again.
-    MoveTo({0.05f, 1});
-    Steps(40);
-    EXPECT_NEAR(Yaw(), std::atan2(0.05f, 1.f) * 57.29578f, 0.1f);
+    // The probe looks ahead along +Z, so the walker stops at the island's edge at z = 4 instead of
+    // walking on over the water.
+    Steps(100);
+    EXPECT_LE(WalkerPosition().z, 4 - kProbe + kStep * kSpeed + 1e-3f);
+    EXPECT_GT(WalkerPosition().z, 4 - kProbe - 0.2f);
+    EXPECT_NEAR(glm::length(body->velocity()), 0.f, 1e-3f);
 }
 
 TEST_F(MovementTest, ATinyDeflectionCountsAsRunning) {
