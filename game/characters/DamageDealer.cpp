@@ -51,8 +51,14 @@ void DamageDealer::OnTriggerExit(Engine::Collider& other) {
     if (it != DamageablesInRange.end()) DamageablesInRange.erase(it);
 }
 
+bool DamageDealer::HasLiveTarget() const {
+    return std::any_of(DamageablesInRange.begin(), DamageablesInRange.end(),
+                       [](const Engine::Ref<Damageable>& target) { return target && target->Health() > 0; });
+}
+
 void DamageDealer::Update() {
-    if (DamageablesInRange.empty()) return;
+    // A cut-down tree stays in range but is not swung at until it grows back.
+    if (!HasLiveTarget()) return;
     const float now = Engine::Time::time();
     if (now - _lastDamagedTime > 1 / AttackSpeed) {
         _lastDamagedTime = now;
@@ -77,9 +83,11 @@ void DamageDealer::DealDamage() {
             continue;
         }
         target->TakeDamage(Damage);
-        // Only drop the entry if it is still the one just hit (the list may have moved meanwhile).
+        // A killed character leaves by switching its collider off; a tree cut down keeps its collider where
+        // it stands, so it stays listed and is hit again once it grows back. Only drop the entry if it is
+        // still the one just hit (the list may have moved meanwhile).
         if (i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)].Raw() == target.Raw() &&
-            target->Health() <= 0)
+            target->Health() <= 0 && dynamic_cast<const Character*>(target.Raw()))
             Vessant::Common::Utility::ListUtility::RemoveAtFast(list, i);
     }
 }

@@ -28,8 +28,8 @@ public:
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
 
-    // Hits every target in range once, from the last entry to the first, and drops the ones left at no
-    // health. Nothing happens while the owner itself has no health.
+    // Hits every target in range once, from the last entry to the first, and drops the characters left at
+    // no health (trees stay). Nothing happens while the owner itself has no health.
     void DealDamage();
     // Starts the attack animation.
     void DealDamageAnim();
@@ -40,6 +40,8 @@ protected:
     // Whether a character target may be put into this range: not above the owner's level, and never a
     // rival of exactly the player's stored level when the owner is the player.
     bool CanAttack(const Character& target) const;
+    // Whether anything in range still has health to lose.
+    bool HasLiveTarget() const;
 
     Engine::Ref<Engine::Animator> _mynimator;
     Engine::Ref<Character> _myCharacter;

@@ -1,6 +1,6 @@
 // Fighting by the level rules in the test level, with the player steered through the joystick: who may
-// put whom into its attack range, trees always in range, a cut-down tree left alone until it re-enters
-// the range, the attack rate, and a killing hit among several targets.
+// put whom into its attack range, trees always in range, a cut-down tree cut again when it grows back
+// while the attacker stays, the attack rate, and a killing hit among several targets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,33 +107,26 @@ TEST_F(CombatTest, ATreeIsInRangeWhateverTheAttackersLevel) {
     EXPECT_EQ(tree.LogCount(), tree.SegmentCount() - 1);
 }
 
-TEST_F(CombatTest, ACutDownTreeIsLeftAloneUntilItLeavesAndReentersTheRange) {
+TEST_F(CombatTest, ACutDownTreeIsNotSwungAtAndIsCutAgainWhenItGrowsBackWhileTheAttackerStays) {
     Quillfen::Game::Tree& tree = TreeNamed("TreeA1");
     playerDealer->Damage = 100;  // one hit takes every segment
     const Vector3 standAt = tree.transform().position() + Vector3(0, 1, -kTreeDistance);
     ASSERT_TRUE(WalkTo(standAt, 0.15f));
     ASSERT_TRUE(RunUntil([&] { return tree.Health() <= 0; }, 2.5));
     const double cutAt = Now();
-    // Dropped from the list at that very hit.
-    EXPECT_FALSE(InRange(*playerDealer, tree));
+    // Still in range (its collider has not moved), but nothing is left to swing at.
+    EXPECT_TRUE(InRange(*playerDealer, tree));
     EXPECT_EQ(tree.LogCount(), 0);
+    const float attackAfterCut = playerDealer->LastDamagedTime();
+    RunSeconds(2);
+    EXPECT_FLOAT_EQ(playerDealer->LastDamagedTime(), attackAfterCut);
 
-    // The segments grow back while the player stands right next to the tree: no attack starts.
-    const float attackBefore = playerDealer->LastDamagedTime();
+    // The first segment grows back while the player stands right there: it is cut again.
     ASSERT_TRUE(RunUntil([&] { return tree.LogCount() > 0; }, 5));
     EXPECT_GT(Now() - cutAt, 3.9);
-    const float grown = tree.Health();
-    EXPECT_GT(grown, 0.f);
-    RunSeconds(2);
-    EXPECT_FLOAT_EQ(tree.Health(), grown);
-    EXPECT_FALSE(InRange(*playerDealer, tree));
-    EXPECT_FLOAT_EQ(playerDealer->LastDamagedTime(), attackBefore);
-
-    // Out of range and back: the tree is a target again.
-    ASSERT_TRUE(WalkTo(standAt + Vector3(0, 0, -2.5f), 0.15f));
-    EXPECT_FALSE(InRange(*playerDealer, tree));
-    ASSERT_TRUE(WalkTo(standAt, 0.15f));
     EXPECT_TRUE(RunUntil([&] { return tree.Health() <= 0; }, 2.5));
+    EXPECT_GT(playerDealer->LastDamagedTime(), attackAfterCut);
+    EXPECT_EQ(tree.LogCount(), 0);
 }
 
 class AttackRateTest : public CombatTest, public ::testing::WithParamInterface<float> {};
