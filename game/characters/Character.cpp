@@ -8,6 +8,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 #include "game/ai/EnemyAI.h"
+#include "game/characters/DamageDealer.h"
 #include "game/characters/Weapon.h"
 
 namespace Quillfen::Game {
@@ -85,6 +86,12 @@ void Character::GetNewWeapon(Engine::GameObject& weaponObj) {
 void Character::IncreaseDamage() {
     _myDamageDealer->Damage += 1;
     characterLevel += 1;
+}
+
+void Character::StopFighting() {
+    DamageDealer& dealer = *_myDamageDealer;
+    dealer.DamageablesInRange.clear();
+    dealer.gameObject().SetActive(false);
 }
 
 void Character::RevertOriginMat() {

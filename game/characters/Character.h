@@ -48,6 +48,9 @@ public:
     void IncreaseDamage();
     // Puts back the body material captured when the character was set up.
     void RevertOriginMat();
+    // Out of the fight for good (a finisher): nothing stays in its attack range and the range is switched
+    // off. A respawn switches it on again.
+    void StopFighting();
 
     bool IsDied() const { return _isDied; }
     DamageDealer* MyDamageDealer() const { return _myDamageDealer.get(); }

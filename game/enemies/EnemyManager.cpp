@@ -52,10 +52,13 @@ void EnemyManager::Start() {
 }
 
 void EnemyManager::EnemyDied(EnemyCharacter& enemyCharacter) {
+    // Once the level has ended the manager is off and nobody comes back.
+    if (!enabled()) return;
     StartRoutine(SpawnNewEnemy(Engine::Ref<EnemyCharacter>(enemyCharacter)));
 }
 
 void EnemyManager::PlayerDied(PlayerCharacter& playerCharacter) {
+    if (!enabled()) return;
     StartRoutine(RespawnPlayer(Engine::Ref<PlayerCharacter>(playerCharacter)));
 }
 

@@ -37,7 +37,8 @@ public:
     void OnDisable() override;
     void Start() override;
 
-    // Start the respawn routines of a rival and of the player.
+    // Start the respawn routines of a rival and of the player; a disabled manager (the level has ended)
+    // starts none.
     void EnemyDied(EnemyCharacter& enemyCharacter);
     void PlayerDied(PlayerCharacter& playerCharacter);
 

@@ -6,7 +6,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/data/Reflector.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/input/Screen.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FollowOffset.h"
 #include "engine/tween/Tweens.h"
 #include "framework/events/EventBus.h"
@@ -14,6 +16,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/EnemyCharacter.h"
 #include "game/enemies/EnemyManager.h"
+#include "game/levelend/PodiumFraming.h"
 #include "game/movement/Movement.h"
 
 namespace Quillfen::Game {
@@ -23,7 +26,9 @@ ENGINE_REGISTER_COMPONENT(LevelEndCharacterManager, Engine::Behaviour);
 namespace {
 using LevelEndBus = Vessant::Common::EventBus::EventBus<PlayerReachedLevelEnd>;
 constexpr int kPodiumSize = 4;
-constexpr float kCameraHeight = 4;
+// The camera backs off at least this much further than it followed the race, over this time.
+constexpr float kCameraLift = 1.2f;
+constexpr float kCameraLiftTime = 0.5f;
 }  // namespace
 
 std::string_view LevelEndCharacterManager::PodiumState(int rank) {
@@ -54,6 +59,8 @@ void LevelEndCharacterManager::Halt(Engine::GameObject& character) {
     character.GetComponent<Movement>()->SetEnabled(false);
     character.GetComponentInChildren<Engine::Animator>()->SetBool("Run", false);
     if (character.GetComponent<EnemyCharacter>()) character.GetComponent<EnemyAI>()->SetEnabled(false);
+    // Finishers fight no more: neighbours on the podium stand within each other's attack range.
+    if (auto* fighter = character.GetComponent<Character>()) fighter->StopFighting();
 }
 
 void LevelEndCharacterManager::Place(Engine::GameObject& character, const Engine::Transform& spot, int rank) {
@@ -77,14 +84,29 @@ void LevelEndCharacterManager::EnemyFinished(Engine::GameObject& enemyObj) {
 
 void LevelEndCharacterManager::EndingArranges(const Engine::Object*, PlayerReachedLevelEnd) {
     _confetties->SetActive(true);
-    Engine::Ref<Engine::FollowOffset> offset(_vCam->GetComponent<Engine::FollowOffset>());
-    Engine::Tweens::To([offset] { return offset ? offset->m_FollowOffset.y : 0.f; },
-                       [offset](float y) {
-                           if (offset) offset->m_FollowOffset.y = y;
-                       },
-                       kCameraHeight, 0.5f)
-        .SetTarget(offset.Raw());
     MoveCharactersToRankingPositions();
+    LiftCamera();
+}
+
+void LevelEndCharacterManager::LiftCamera() {
+    Engine::Ref<Engine::FollowOffset> offset(_vCam->GetComponent<Engine::FollowOffset>());
+    if (!offset) return;
+    std::vector<Engine::Vector3> spots;
+    for (size_t i = 0; i < _finishRankingPositions.size() && i < kPodiumSize; ++i)
+        spots.push_back(_finishRankingPositions[i]->position());
+    CameraLens lens{
+        60, static_cast<float>(Engine::Screen::width()) / static_cast<float>(Engine::Screen::height())};
+    if (const Engine::Camera* camera = Engine::Camera::main()) lens = {camera->fieldOfView, camera->aspect()};
+    const Engine::Transform& followed = _vCam->Follow() ? *_vCam->Follow() : *_player;
+    const Engine::Vector3 framing =
+        PodiumFollowOffset(spots, followed.position(), _vCam->transform().rotation(), lens,
+                           glm::length(offset->m_FollowOffset) * kCameraLift);
+    Engine::Tweens::To([offset] { return offset ? offset->m_FollowOffset : Engine::Vectors::zero; },
+                       [offset](Engine::Vector3 value) {
+                           if (offset) offset->m_FollowOffset = value;
+                       },
+                       framing, kCameraLiftTime)
+        .SetTarget(offset.Raw());
 }
 
 std::vector<Engine::Transform*> LevelEndCharacterManager::Ranking() const {
@@ -101,6 +123,8 @@ void LevelEndCharacterManager::MoveCharactersToRankingPositions() {
     for (Engine::Transform* entry : ranking) {
         auto* character = entry->GetComponent<Character>();
         if (character && character->Health() <= 0) character->RespawnCharacter();
+        // The race is over: those beyond the podium keep walking but no longer fight.
+        if (character) character->StopFighting();
     }
     const int placed = std::min(
         {static_cast<int>(ranking.size()), kPodiumSize, static_cast<int>(_finishRankingPositions.size())});

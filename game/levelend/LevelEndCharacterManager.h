@@ -1,6 +1,7 @@
 // Stages the end of a level: rivals that finish early take the next podium spot at once; when the player
-// arrives, confetti goes off, the camera rises and every character is ranked by its distance to the
-// ending island, the first four standing on the podium with three dances and one cry.
+// arrives, confetti goes off, every character is ranked by its distance to the ending island, the first
+// four standing on the podium with three dances and one cry, nobody fights any more, and the camera rises
+// to frame the podium.
 #pragma once
 
 #include <string_view>
@@ -59,6 +60,8 @@ private:
     static void Halt(Engine::GameObject& character);
     // Halts the character and stands it on `spot`, facing the camera, with the podium state of `rank`.
     static void Place(Engine::GameObject& character, const Engine::Transform& spot, int rank);
+    // Tweens the follow offset of the gameplay camera so that it rises and frames the podium.
+    void LiftCamera();
 };
 
 }  // namespace Quillfen::Game

@@ -2,11 +2,14 @@
 // ending island with revivals, podium sizes, the camera lift, and characters running on to the next level.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/input/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FollowOffset.h"
 #include "framework/events/EventBus.h"
 #include "framework/presentation/statemachine/StateMachine.h"
@@ -50,7 +53,13 @@ protected:
         LevelEndBus::RemoveListener({this, &LevelEndTest::OnLevelEnd});
         ArenaTest::TearDown();
     }
-    void OnLevelEnd(const Engine::Object*, PlayerReachedLevelEnd) { ++levelEnds; }
+    // Heard before the level's own listeners (the bus calls the last added first).
+    void OnLevelEnd(const Engine::Object*, PlayerReachedLevelEnd) {
+        ++levelEnds;
+        // The joystick steering works in the default screen; the ending sees the screen under test.
+        if (screenAtEnd.x > 0)
+            Engine::Screen::SetResolution(static_cast<int>(screenAtEnd.x), static_cast<int>(screenAtEnd.y));
+    }
 
     Engine::Vector3 Spot(int i) const {
         return Find("LevelEnd/Podium/Spot" + std::to_string(i)).transform().position();
@@ -94,6 +103,7 @@ protected:
     Engine::Collider* volume = nullptr;
     Engine::FollowOffset* offset = nullptr;
     int levelEnds = 0;
+    Engine::Vector2 screenAtEnd{0, 0};
 };
 
 TEST_F(LevelEndTest, ARivalFinishingEarlyDancesOnTheFirstSpotAtOnce) {
@@ -145,8 +155,6 @@ TEST_F(LevelEndTest, TheFinalRankingOrdersByDistanceRevivesTheDeadAndLeavesTheFi
     Frames(2);
     ASSERT_TRUE(rivals[2]->IsDied());
 
-    const float heightBefore = offset->m_FollowOffset.y;
-    ASSERT_NE(heightBefore, 4);
     EXPECT_TRUE(endManager->FinalRanking().empty());
     PlayerFinishes();
     EXPECT_TRUE(Find("LevelEnd/Confetti").activeSelf());
@@ -168,12 +176,6 @@ TEST_F(LevelEndTest, TheFinalRankingOrdersByDistanceRevivesTheDeadAndLeavesTheFi
     EXPECT_NEAR(Distance2D(rivals[3]->transform().position(), {-3, 1, -3}), 0, 0.1f)
         << rivals[3]->transform().position().x << "," << rivals[3]->transform().position().y << ","
         << rivals[3]->transform().position().z;
-
-    RunSeconds(0.25);
-    EXPECT_GT(offset->m_FollowOffset.y, 4);
-    EXPECT_LT(offset->m_FollowOffset.y, heightBefore);
-    RunSeconds(0.35);
-    EXPECT_FLOAT_EQ(offset->m_FollowOffset.y, 4);
 }
 
 TEST_F(LevelEndTest, WithThreeCharactersThreeArePlacedAndNothingElseHappens) {
@@ -185,6 +187,85 @@ TEST_F(LevelEndTest, WithThreeCharactersThreeArePlacedAndNothingElseHappens) {
     RunSeconds(1);
     EXPECT_EQ(levelEnds, 1);
 }
+
+TEST_F(LevelEndTest, ThePodiumHoldsThroughTheWholeSuccessScreenWithoutAFight) {
+    // Four characters near the ending island, all able to hit their neighbours by level: the player's
+    // stored level is above the rivals', and rivals of equal level hit each other.
+    Prepare({{13, 1, -1}, {12, 1, 0}});
+    rival->transform().SetPosition({11, 1, 1});
+    Frames(2);
+    PlayerFinishes();
+    const std::vector<Character*> podium = {player, rivals[0], rivals[1], rivals[2]};
+    const char* states[] = {"Dance1", "Dance2", "Dance3", "Cry"};
+    std::vector<int> spots;
+    for (Character* c : podium) {
+        const auto ranked = endManager->FinalRanking();
+        for (size_t i = 0; i < ranked.size(); ++i)
+            if (ranked[i]->GetComponent<Character>() == c) spots.push_back(static_cast<int>(i));
+    }
+    ASSERT_EQ(spots.size(), podium.size());
+
+    // The level-end state hands over to the success screen after three seconds; stay on it a while.
+    RunSeconds(10);
+    for (size_t k = 0; k < podium.size(); ++k) {
+        Character& c = *podium[k];
+        ExpectOnSpot(c, spots[k], states[spots[k]]);
+        EXPECT_FLOAT_EQ(c.Health(), c.InitialHealth()) << c.gameObject().name() << " was hit on the podium";
+        EXPECT_FALSE(c.IsDied());
+    }
+}
+
+TEST_F(LevelEndTest, ARivalKilledAfterTheLevelEndedIsNotRespawned) {
+    Prepare({{10, 1, 0}, {2, 1, -2}, {-3, 1, -3}, {-3, 1, 3}});
+    PlayerFinishes();
+    EnemyCharacter& fifth = *rivals[4];
+    ASSERT_TRUE(AIOn(fifth)) << "beyond the podium, not placed";
+    fifth.TakeDamage(1000);
+    ASSERT_TRUE(fifth.IsDied());
+    RunSeconds(10);  // well past the respawn time
+    EXPECT_TRUE(fifth.IsDied());
+    EXPECT_FALSE(AIOn(fifth));
+}
+
+class PodiumCameraTest : public LevelEndTest, public ::testing::WithParamInterface<Engine::Vector2> {
+protected:
+    // Where the gameplay camera stands once it has caught up with the player.
+    Engine::Vector3 CameraPosition() const { return player->transform().position() + offset->m_FollowOffset; }
+    // Where a world point lands in the view of the gameplay camera: -1 to 1 across and up is on screen.
+    Engine::Vector2 InView(const Engine::Vector3& world) const {
+        const Engine::Vector3 local =
+            glm::inverse(offset->transform().rotation()) * (world - CameraPosition());
+        const Engine::Camera& lens = *Engine::Camera::main();
+        const float tanHalf = std::tan(glm::radians(lens.fieldOfView) / 2);
+        return {local.x / (local.z * tanHalf * lens.aspect()), local.y / (local.z * tanHalf)};
+    }
+};
+
+TEST_P(PodiumCameraTest, TheCameraRisesAndFramesThePodiumWithItsFinishers) {
+    Prepare({{13, 1, -1}, {12, 1, 0}});
+    screenAtEnd = GetParam();
+    const Engine::Vector3 raceOffset = offset->m_FollowOffset;
+    PlayerFinishes();
+    RunSeconds(1);
+    EXPECT_GT(offset->m_FollowOffset.y, raceOffset.y) << "the camera rises";
+    EXPECT_GT(glm::length(offset->m_FollowOffset), glm::length(raceOffset));
+    const Engine::Vector3 camera = CameraPosition();
+    for (Character* c : {static_cast<Character*>(player), static_cast<Character*>(rivals[0]),
+                         static_cast<Character*>(rivals[1]), static_cast<Character*>(rivals[2])}) {
+        SCOPED_TRACE(c->gameObject().name());
+        ASSERT_TRUE(Halted(*c)) << "on the podium";
+        for (const float height : {0.f, 2.f}) {  // feet and head
+            const Engine::Vector2 at = InView(c->transform().position() + Engine::Vector3(0, height, 0));
+            EXPECT_LT(std::abs(at.x), 0.95f) << "across";
+            EXPECT_LT(std::abs(at.y), 0.95f) << "up";
+        }
+        EXPECT_GT(camera.y, c->transform().position().y + 4);
+    }
+    Engine::Screen::SetResolution(Engine::Screen::DefaultWidth, Engine::Screen::DefaultHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(PortraitAndLandscape, PodiumCameraTest,
+                         ::testing::Values(Engine::Vector2{540, 960}, Engine::Vector2{1280, 720}));
 
 TEST_F(LevelEndTest, SortByDistanceIsStableForEqualDistances) {
     Prepare({});
