@@ -64,6 +64,7 @@ int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesyste
     }
     runtime.Shutdown();
     for (const auto& fault : faults) out << fault << '\n';
+    if (faults.empty()) out << fmt::format("{} levels checked, no faults\n", count);
     return faults.empty() ? 0 : 1;
 }
 

@@ -119,10 +119,10 @@ TEST_F(LevelValidatorTest, ABlockTemplateThatIsOnlyATriggerIsNotWalkable) {
 
 namespace {
 
-TEST(LevelsValidateCommand, TheShippedDatabasePassesWithNoOutput) {
+TEST(LevelsValidateCommand, TheShippedDatabasePassesWithAOneLineSummary) {
     std::ostringstream out;
     EXPECT_EQ(App::RunLevelsValidate({}, QUILLFEN_SOURCE_ASSETS, out), 0);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), "6 levels checked, no faults\n");
 }
 
 }  // namespace
