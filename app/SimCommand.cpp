@@ -18,7 +18,6 @@
 #include "framework/levels/records/ILevel.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/AutopilotRoute.h"
-#include "game/characters/PlayerCharacter.h"
 #include "game/levelend/LevelEndCharacterManager.h"
 #include "game/ui/LevelEndMenu.h"
 #include "game/ui/SuccessMenu.h"
@@ -40,29 +39,10 @@ bool IsShown() {
     return menu != nullptr;
 }
 
-// The player's place among all characters. Once the player has reached the level end it is the final
-// ranking the podium was staged from; before that (a level that timed out) the level-end manager's order
-// as it would rank them at that moment.
-struct Rank {
-    int place = 1;
-    int characters = 1;
-};
-
-Rank PlayerRank() {
-    auto& runtime = Engine::Runtime::Current();
-    auto* player = runtime.FindObjectOfType<Quillfen::Game::PlayerCharacter>();
-    auto* manager = runtime.FindObjectOfType<Quillfen::Game::LevelEndCharacterManager>();
-    Rank rank;
-    if (!player || !manager) return rank;
-    std::vector<const Engine::Transform*> order;
-    if (!manager->FinalRanking().empty())
-        for (const auto& entry : manager->FinalRanking()) order.push_back(entry.get());
-    else
-        for (const Engine::Transform* entry : manager->Ranking()) order.push_back(entry);
-    rank.characters = static_cast<int>(order.size());
-    const auto mine = std::find(order.begin(), order.end(), &player->transform());
-    if (mine != order.end()) rank.place = static_cast<int>(mine - order.begin()) + 1;
-    return rank;
+// The player's place among all characters, from the level-end manager.
+Quillfen::Game::LevelEndCharacterManager::Standing PlayerRank() {
+    auto* manager = Engine::Runtime::Current().FindObjectOfType<Quillfen::Game::LevelEndCharacterManager>();
+    return manager ? manager->PlayerStanding() : Quillfen::Game::LevelEndCharacterManager::Standing{};
 }
 
 Engine::GameObject* NextButton() {
@@ -176,7 +156,7 @@ int RunSim(const SimOptions& options, const std::filesystem::path& dataDir,
         }
         if (Interrupted(runtime)) break;
         const double seconds = Engine::Time::timeAsDouble() - start;
-        const Rank rank = PlayerRank();
+        const auto rank = PlayerRank();
         out << fmt::format("level {} virtual {} type {} result {} rank {}/{} seconds {:.1f}\n", index,
                            virtualIndex, Engine::ToText(type), success ? "success" : "timeout", rank.place,
                            rank.characters, seconds)

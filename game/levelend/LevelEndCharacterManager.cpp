@@ -117,6 +117,19 @@ std::vector<Engine::Transform*> LevelEndCharacterManager::Ranking() const {
     return SortByDistance(characters, _endingIsland->position());
 }
 
+LevelEndCharacterManager::Standing LevelEndCharacterManager::PlayerStanding() const {
+    std::vector<const Engine::Transform*> order;
+    if (!_finalRanking.empty())
+        for (const auto& entry : _finalRanking) order.push_back(entry.get());
+    else
+        for (const Engine::Transform* entry : Ranking()) order.push_back(entry);
+    Standing place;
+    place.characters = static_cast<int>(order.size());
+    const auto mine = std::find(order.begin(), order.end(), _player.get());
+    if (mine != order.end()) place.place = static_cast<int>(mine - order.begin()) + 1;
+    return place;
+}
+
 void LevelEndCharacterManager::MoveCharactersToRankingPositions() {
     const std::vector<Engine::Transform*> ranking = Ranking();
     _finalRanking.assign(ranking.begin(), ranking.end());

@@ -44,6 +44,14 @@ public:
     // since then read as absent entries.
     const std::vector<Engine::Ref<Engine::Transform>>& FinalRanking() const { return _finalRanking; }
 
+    struct Standing {
+        int place = 1;       // 1 for first
+        int characters = 1;  // everyone ranked, the player included
+    };
+    // The player's place: in the final ranking once the player has arrived, before that in the ranking
+    // as it stands.
+    Standing PlayerStanding() const;
+
 protected:
     std::vector<Engine::Ref<Engine::Transform>> _finishRankingPositions;
     Engine::Ref<Engine::Transform> _endingIsland;

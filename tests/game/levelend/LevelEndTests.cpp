@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowOffset.h"
+#include "engine/ui/Text.h"
 #include "framework/events/EventBus.h"
 #include "framework/presentation/statemachine/StateMachine.h"
 #include "game/ai/EnemyAI.h"
@@ -20,6 +21,7 @@
 #include "game/levelend/LevelEndEnemyCharacter.h"
 #include "game/movement/Movement.h"
 #include "game/support/ArenaFixture.h"
+#include "game/ui/PlaceLabel.h"
 
 namespace QuillfenTests {
 namespace {
@@ -213,6 +215,12 @@ TEST_F(LevelEndTest, ThePodiumHoldsThroughTheWholeSuccessScreenWithoutAFight) {
         EXPECT_FLOAT_EQ(c.Health(), c.InitialHealth()) << c.gameObject().name() << " was hit on the podium";
         EXPECT_FALSE(c.IsDied());
     }
+    // The success screen says where the player came.
+    const Engine::Transform* place = Find("UI/SuccessMenu").transform().Find("Place");
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(place->gameObject().activeInHierarchy()) << "the success screen is up";
+    EXPECT_EQ(place->GetComponent<Engine::Text>()->text, "1st");
+    EXPECT_EQ(place->GetComponent<Engine::Text>()->color, Quillfen::Game::UI::PlaceColor(1));
 }
 
 TEST_F(LevelEndTest, ARivalKilledAfterTheLevelEndedIsNotRespawned) {
