@@ -67,9 +67,9 @@ void ConfettiBurst::Append(double seconds, std::vector<Instance>& quads) const {
     }
 }
 
-void LevelEndConfetti::Track(double seconds, bool ending, const Engine::Vector3& origin) {
-    if (ending && !_wasEnding) _burst.Start(origin, seconds);
-    _wasEnding = ending;
+void ConfettiEffect::Track(double seconds, int playCount, const Engine::Vector3& origin) {
+    if (playCount > _seen) _burst.Start(origin, seconds);
+    _seen = playCount;
 }
 
 }  // namespace App::Desktop

@@ -27,17 +27,17 @@ private:
     bool _running = false;
 };
 
-// Starts the burst when the level end begins (the moment `ending` turns true); the burst then plays out on
-// its own clock, whatever the game does next.
-class LevelEndConfetti {
+// Starts the burst whenever the game has played the confetti effect again since the last look (its play
+// count grew); the burst then plays out on its own clock, whatever the game does next.
+class ConfettiEffect {
 public:
-    // Called once a frame with whether the level-end state is on and where the burst would start.
-    void Track(double seconds, bool ending, const Engine::Vector3& origin);
+    // Called once a frame with the effect's play count and where the burst would start.
+    void Track(double seconds, int playCount, const Engine::Vector3& origin);
     const ConfettiBurst& burst() const { return _burst; }
 
 private:
     ConfettiBurst _burst;
-    bool _wasEnding = false;
+    int _seen = 0;
 };
 
 }  // namespace App::Desktop

@@ -1,6 +1,6 @@
-// One walk over the loaded objects gathers renderers, animators, the light and the level-end state;
-// instances are bucketed per primitive kind and each bucket is one instanced draw, first
-// into the light's shadow map, then lit on screen. Face normals come from screen-space derivatives.
+// The renderers, animators and lights come from the lists they keep of themselves, so nothing searches the
+// scene; instances are bucketed per primitive kind and each bucket is one instanced draw, first into the
+// light's shadow map, then lit on screen. Face normals come from screen-space derivatives.
 #include "app/desktop/SceneRenderer.h"
 
 #include <epoxy/gl.h>
@@ -10,16 +10,15 @@
 #include <string>
 
 #include "app/desktop/Culling.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/VisualEffects.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/flow/LevelEndState.h"
 
 namespace App::Desktop {
 namespace {
@@ -91,30 +90,22 @@ void SceneRenderer::Collect() {
     for (auto& b : _transparent) b.clear();
     for (auto& b : _casters) b.clear();
     _animators.clear();
-    _facts = {};
+    _light = nullptr;
     auto* runtime = Engine::Runtime::TryCurrent();
     if (!runtime) return;
 
-    _renderers.clear();
-    runtime->ForEachLoadedObject([&](Engine::GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        if (auto* renderer = object.GetComponent<Engine::MeshRenderer>(); renderer && renderer->isVisible())
-            if (const auto* filter = object.GetComponent<Engine::MeshFilter>())
-                _renderers.push_back({renderer, filter->mesh});
-        if (auto* skin = object.GetComponent<Engine::SkinnedMeshRenderer>(); skin && skin->isVisible())
-            _renderers.push_back({skin, skin->sharedMesh});
-        if (auto* animator = object.GetComponent<Engine::Animator>()) _animators.push_back(animator);
-        if (!_facts.light)
-            if (const auto* light = object.GetComponent<Engine::Light>();
-                light && light->enabled() && light->type == Engine::LightType::Directional)
-                _facts.light = light;
-        if (const auto* state = object.GetComponent<Quillfen::Game::LevelEndState>();
-            state && state->enabled())
-            _facts.ending = true;
-    });
+    runtime->Get<Engine::AnimationSystem>().ForEachAnimator(
+        [&](Engine::Animator& animator) { _animators.push_back(&animator); });
+    for (const Engine::Light* light : Engine::Light::allLights())
+        if (light->isActiveAndEnabled() && light->type == Engine::LightType::Directional) {
+            _light = light;
+            break;
+        }
 
     _poses.Gather(_animators);
-    for (const auto& [renderer, mesh] : _renderers) {
+    for (Engine::Renderer* renderer : Engine::Renderer::allRenderers()) {
+        if (!renderer->isVisible()) continue;
+        const Engine::PrimitiveMesh mesh = renderer->primitiveMesh();
         const auto kind = static_cast<size_t>(mesh);
         if (mesh == Engine::PrimitiveMesh::None || kind >= PrimitiveMeshes::KindCount) continue;
         const Engine::Material* material = renderer->renderMaterial();
@@ -129,12 +120,11 @@ void SceneRenderer::Collect() {
 }
 
 void SceneRenderer::Track() {
-    auto* runtime = Engine::Runtime::TryCurrent();
-    if (!runtime) return;
-    const auto* state = runtime->FindObjectOfType<Quillfen::Game::LevelEndState>();
+    if (!Engine::Runtime::TryCurrent()) return;
     const Engine::Camera* camera = Engine::Camera::main();
     const Engine::Vector3 origin = camera ? ConfettiOrigin(*camera) : Engine::Vector3(0);
-    _confetti.Track(EffectSeconds(), state && state->enabled(), origin);
+    _confetti.Track(EffectSeconds(), Engine::VisualEffects::PlayCount(Engine::VisualEffect::Confetti),
+                    origin);
 }
 
 void SceneRenderer::DrawBuckets(std::vector<Instance> (&buckets)[PrimitiveMeshes::KindCount]) {
@@ -165,12 +155,13 @@ void SceneRenderer::Render(int width, int height) {
 
     Collect();
     const double seconds = EffectSeconds();
-    _confetti.Track(seconds, _facts.ending, ConfettiOrigin(*camera));
+    _confetti.Track(seconds, Engine::VisualEffects::PlayCount(Engine::VisualEffect::Confetti),
+                    ConfettiOrigin(*camera));
     _confetti.burst().Append(seconds, _opaque[static_cast<size_t>(Engine::PrimitiveMesh::Quad)]);
 
     Engine::Vector3 lightDirection = glm::normalize(Engine::Vector3(-0.3f, -1.0f, 0.4f));
     Engine::Vector3 lightColor(0.8f, 0.8f, 0.8f);
-    if (const auto* light = _facts.light) {
+    if (const auto* light = _light) {
         lightDirection = light->transform().forward();
         lightColor = Engine::Vector3(light->color.r, light->color.g, light->color.b) * light->intensity;
     }

@@ -1,6 +1,6 @@
 // Draws the scene through the main camera: flat-shaded primitives in their material's base colour under
 // the first directional light with its shadows, the moving water, draw-time character motion from the
-// animators, and confetti at the level end, over the sky colour.
+// animators' states, and the confetti the game plays, over the sky colour.
 #pragma once
 
 #include <memory>
@@ -17,7 +17,6 @@
 namespace Engine {
 class Animator;
 class Light;
-class Renderer;
 }  // namespace Engine
 
 namespace App::Desktop {
@@ -33,8 +32,8 @@ public:
 
     // Clears the viewport of width x height pixels and draws the scene. Only reads the runtime's data.
     void Render(int width, int height);
-    // Follows the game's moments that start draw-time effects (the level-end confetti) without drawing;
-    // Render does it too. For runs that draw only some of their frames.
+    // Follows the effects the game plays (confetti) without drawing; Render does it too. For runs that draw
+    // only some of their frames.
     void Track();
     // Objects drawn on screen by the last Render (primitives and confetti pieces in view).
     int drawnCount() const { return _drawn; }
@@ -45,29 +44,18 @@ private:
     void DrawBuckets(std::vector<Instance> (&buckets)[PrimitiveMeshes::KindCount]);
     double EffectSeconds() const;
 
-    struct Drawn {
-        Engine::Renderer* renderer;
-        Engine::PrimitiveMesh mesh;
-    };
-    // What the walk over the objects found besides renderers.
-    struct Facts {
-        bool ending = false;  // the game's level-end state is on
-        const Engine::Light* light = nullptr;
-    };
-
     SceneRenderOptions _options;
     ShaderProgram _shader;
     PrimitiveMeshes _meshes;
     ShadowMap _shadowMap;
     WaterSurface _water;
     MotionPoses _poses;
-    LevelEndConfetti _confetti;
+    ConfettiEffect _confetti;
     std::vector<Instance> _opaque[PrimitiveMeshes::KindCount];
     std::vector<Instance> _transparent[PrimitiveMeshes::KindCount];
     std::vector<Instance> _casters[PrimitiveMeshes::KindCount];
     std::vector<Engine::Animator*> _animators;
-    std::vector<Drawn> _renderers;
-    Facts _facts;
+    const Engine::Light* _light = nullptr;  // the first enabled directional light
     int _drawn = 0;
 };
 

@@ -172,8 +172,8 @@ void UiRenderer::AddWorldLabels(int height) {
     // Pixels per world unit at one unit in front of the camera.
     const float pixelsPerUnit =
         static_cast<float>(height) / (2 * std::tan(glm::radians(camera->fieldOfView) / 2));
-    for (const auto* label : Engine::FindObjectsOfType<Engine::TextLabel>()) {
-        if (!label->enabled() || label->text.empty()) continue;
+    for (const auto* label : Engine::TextLabel::allLabels()) {
+        if (!label->isActiveAndEnabled() || label->text.empty()) continue;
         const Engine::Vector3 screen = camera->WorldToScreenPoint(label->transform().position());
         if (screen.z <= camera->nearClipPlane) continue;  // behind or too close
         const float size =

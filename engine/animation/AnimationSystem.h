@@ -24,6 +24,12 @@ public:
     void Add(Animator& animator);
     void Remove(Animator& animator);
     size_t AnimatorCount() const;
+    // Calls `visit` with every registered animator, in creation order (the renderer reads their states).
+    template <typename Visit>
+    void ForEachAnimator(Visit&& visit) const {
+        for (Animator* animator : _animators)
+            if (animator) visit(*animator);
+    }
 
 private:
     void Insert(Animator& animator);

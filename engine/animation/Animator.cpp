@@ -207,7 +207,8 @@ double Animator::Normalized(const Playing& playing) const {
 AnimatorStateInfo Animator::Info(const Playing& playing) const {
     if (_bound != runtimeAnimatorController || !_bound || playing.state < 0) return {};
     const auto& state = _bound->states[playing.state];
-    return {state.name, static_cast<float>(Normalized(playing)), state.length, state.speed, state.loop};
+    return {state.name, static_cast<float>(Normalized(playing)), state.length, state.speed, state.loop,
+            &state};
 }
 
 float Animator::NormalizedTime() const {

@@ -17,6 +17,7 @@ struct AnimatorStateInfo {
     float length = 0;          // seconds at speed 1
     float speed = 1;
     bool loop = false;
+    const AnimatorState* state = nullptr;  // the authored state; null when nothing plays
     bool IsName(std::string_view stateName) const { return !name.empty() && name == stateName; }
 };
 

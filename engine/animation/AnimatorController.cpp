@@ -42,6 +42,7 @@ void AnimatorState::Reflect(Reflector& r) {
     r.Field("speed", speed);
     r.Field("events", events);
     r.Field("transitions", transitions);
+    r.Field("drawMotion", drawMotion);
 }
 
 void AnimatorController::Reflect(Reflector& r) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/DrawMotion.h"
 #include "engine/core/Text.h"
 #include "engine/data/Asset.h"
 
@@ -66,6 +67,8 @@ struct AnimatorState {
     float speed = 1;
     std::vector<AnimationEvent> events;
     std::vector<AnimatorStateTransition> transitions;
+    // How the body moves while the state plays, for characters drawn without an animated model.
+    std::vector<MotionChannel> drawMotion;
 
     void Reflect(Reflector& r);
 };

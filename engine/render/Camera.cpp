@@ -8,16 +8,12 @@
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Screen.h"
-#include "engine/runtime/Domain.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine {
 
 ENGINE_REGISTER_COMPONENT(Camera, Behaviour);
-
-namespace {
-DomainStatic<std::vector<Camera*>> s_enabled;
-}
 
 void Camera::Reflect(Reflector& r) {
     r.Field("fieldOfView", fieldOfView);
@@ -27,25 +23,21 @@ void Camera::Reflect(Reflector& r) {
 }
 
 Camera* Camera::main() {
-    for (Camera* camera : *s_enabled)
+    for (Camera* camera : RenderRegistry<Camera>::All())
         if (camera->isActiveAndEnabled() && camera->CompareTag("MainCamera")) return camera;
     return nullptr;
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return *s_enabled;
+    return RenderRegistry<Camera>::All();
 }
 
 void Camera::OnEnable() {
-    auto& list = *s_enabled;
-    auto at = std::upper_bound(list.begin(), list.end(), this, [](const Camera* a, const Camera* b) {
-        return a->GetInstanceID() < b->GetInstanceID();
-    });
-    list.insert(at, this);
+    RenderRegistry<Camera>::Add(*this);
 }
 
 void Camera::OnDisable() {
-    std::erase(*s_enabled, this);
+    RenderRegistry<Camera>::Remove(*this);
 }
 
 float Camera::aspect() const {

@@ -1,7 +1,8 @@
-// Registration of lights.
+// Lights and their list.
 #include "engine/render/Light.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace Engine {
 
@@ -13,6 +14,18 @@ void Light::Reflect(Reflector& r) {
     r.Field("intensity", intensity);
     r.Field("range", range);
     r.Field("shadows", shadows);
+}
+
+const std::vector<Light*>& Light::allLights() {
+    return RenderRegistry<Light>::All();
+}
+
+void Light::OnEnable() {
+    RenderRegistry<Light>::Add(*this);
+}
+
+void Light::OnDisable() {
+    RenderRegistry<Light>::Remove(*this);
 }
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 // A light of the scene: directional (a sun, by its rotation) or point (by its position and range).
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Component.h"
@@ -18,6 +20,12 @@ public:
     bool shadows = false;
 
     void Reflect(Reflector& r) override;
+
+    // Enabled lights on active objects, in creation order.
+    static const std::vector<Light*>& allLights();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/scene/GameObject.h"
 
 namespace Engine {
 
@@ -13,6 +14,11 @@ ENGINE_REGISTER_COMPONENT(SkinnedMeshRenderer, Renderer);
 
 void MeshFilter::Reflect(Reflector& r) {
     r.Field("mesh", mesh);
+}
+
+PrimitiveMesh MeshRenderer::primitiveMesh() const {
+    if (!_filter) _filter = GetComponent<MeshFilter>();
+    return _filter ? _filter->mesh : PrimitiveMesh::None;
 }
 
 void SkinnedMeshRenderer::Reflect(Reflector& r) {

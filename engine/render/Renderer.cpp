@@ -1,7 +1,8 @@
-// Shared and own materials of renderers.
+// Shared and own materials of renderers, and their list.
 #include "engine/render/Renderer.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine {
@@ -13,6 +14,26 @@ void Renderer::Reflect(Reflector& r) {
     r.Field("sharedMaterial", _sharedMaterial);
     r.Field("castShadows", castShadows);
     r.Field("receiveShadows", receiveShadows);
+}
+
+const std::vector<Renderer*>& Renderer::allRenderers() {
+    return RenderRegistry<Renderer>::All();
+}
+
+void Renderer::EngineActivate() {
+    RenderRegistry<Renderer>::Add(*this);
+}
+
+void Renderer::EngineDeactivate() {
+    RenderRegistry<Renderer>::Remove(*this);
+}
+
+void Renderer::EngineMarkedDestroyed() {
+    RenderRegistry<Renderer>::Remove(*this);
+}
+
+void Renderer::EngineDestroy() {
+    RenderRegistry<Renderer>::Remove(*this);
 }
 
 bool Renderer::isVisible() const {

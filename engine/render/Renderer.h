@@ -1,11 +1,14 @@
 // The common part of mesh renderers: whether it draws, the shared material asset, the renderer's own
 // material instance and the shadow flags. The instance is made on first access to material() by copying
-// the shared material; only this renderer uses it, and it is freed with the renderer.
+// the shared material; only this renderer uses it, and it is freed with the renderer. Renderers list
+// themselves while on an active object, so the desktop renderer finds them without searching the scene.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/scene/Component.h"
 
 namespace Engine {
@@ -16,6 +19,11 @@ public:
     bool receiveShadows = true;
 
     void Reflect(Reflector& r) override;
+
+    // The renderers on active objects and not destroyed, in creation order; each may be disabled.
+    static const std::vector<Renderer*>& allRenderers();
+    // The built-in shape this renderer draws; None when it draws no primitive.
+    virtual PrimitiveMesh primitiveMesh() const { return PrimitiveMesh::None; }
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
@@ -38,6 +46,11 @@ public:
     const Material* renderMaterial() const { return _instance ? _instance.get() : _sharedMaterial; }
 
 protected:
+    void EngineActivate() override;
+    void EngineDeactivate() override;
+    void EngineMarkedDestroyed() override;
+    void EngineDestroy() override;
+
     bool _enabled = true;
 
 private:

@@ -13,6 +13,7 @@ public:
     Ref<Transform> rootBone;
 
     void Reflect(Reflector& r) override;
+    PrimitiveMesh primitiveMesh() const override { return sharedMesh; }
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine {
@@ -14,6 +15,18 @@ void TextLabel::Reflect(Reflector& r) {
     r.Field("color", color);
     r.Field("fontSize", fontSize);
     r.Field("faceCamera", faceCamera);
+}
+
+const std::vector<TextLabel*>& TextLabel::allLabels() {
+    return RenderRegistry<TextLabel>::All();
+}
+
+void TextLabel::OnEnable() {
+    RenderRegistry<TextLabel>::Add(*this);
+}
+
+void TextLabel::OnDisable() {
+    RenderRegistry<TextLabel>::Remove(*this);
 }
 
 Quaternion TextLabel::DrawRotation(const Camera* camera) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -18,6 +19,12 @@ public:
     bool faceCamera = true;
 
     void Reflect(Reflector& r) override;
+
+    // Enabled labels on active objects, in creation order.
+    static const std::vector<TextLabel*>& allLabels();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     // The rotation to draw with: the camera's rotation when facing it (so the text is upright and
     // square to the view), else the object's own rotation.

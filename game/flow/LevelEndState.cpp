@@ -2,6 +2,7 @@
 #include "game/flow/LevelEndState.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/VisualEffects.h"
 #include "framework/events/EventBus.h"
 #include "framework/presentation/statemachine/StateMachine.h"
 #include "game/ui/LevelEndMenu.h"
@@ -16,6 +17,7 @@ using CompletedBus = Vessant::Common::EventBus::EventBus<PlayerCompletedLevel>;
 
 void LevelEndState::OnEnter() {
     UI::LevelEndMenu::Open();
+    Engine::VisualEffects::Play(Engine::VisualEffect::Confetti);
     CompletedBus::AddListener({this, &LevelEndState::PlayerCompleted});
     StartRoutine(LevelEndCoroutine());
 }

@@ -1,5 +1,5 @@
-// The game state of the level-end screen: holds it for 3 seconds of game time, then announces
-// PlayerCompletedLevel and moves on to the success state.
+// The game state of the level-end screen: starts the confetti, holds the screen for 3 seconds of game
+// time, then announces PlayerCompletedLevel and moves on to the success state.
 #pragma once
 
 #include "engine/core/Object.h"

@@ -207,12 +207,15 @@ TEST_F(DesktopRender, TheWaterFillsTheViewBelowTheHorizonInItsColourAndMoves) {
 }
 
 TEST_F(DesktopRender, ADeadCharacterIsDrawnLyingDownWhileItsTransformsStayAsTheyWere) {
+    // Death tips the body over backwards within half a second, as the shipped controller has it.
     Engine::AnimatorController controller;
     for (const char* name : {"Idle", "Death"}) {
         Engine::AnimatorState state;
         state.name = name;
         controller.states.push_back(state);
     }
+    controller.states[1].drawMotion = {
+        {Engine::MotionTarget::Pitch, Engine::MotionWave::EaseOut, -90, 1, 0.5f}};
     auto& character = Engine::GameObject::Create("Character");
     auto& animator = character.AddComponent<Engine::Animator>();
     animator.runtimeAnimatorController = &controller;

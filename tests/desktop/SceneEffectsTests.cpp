@@ -1,5 +1,5 @@
-// The renderer's draw-time effects without a window: body poses per animator state, the confetti burst
-// and when it starts, the fit of the light's shadow box to the camera's view, and view culling.
+// The renderer's draw-time effects without a window: the shipped body poses per animator state, the
+// confetti burst and when it starts, the fit of the light's shadow box to the camera's view, and culling.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,17 +10,39 @@
 #include "app/desktop/Culling.h"
 #include "app/desktop/ProceduralMotion.h"
 #include "app/desktop/ShadowMap.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/runtime/Runtime.h"
+#include "support/HeadlessRuntime.h"
 
 namespace {
 
 using App::Desktop::ConfettiBurst;
-using App::Desktop::PoseForState;
 
 Engine::Vector3 Apply(const Engine::Matrix4& m, Engine::Vector3 p) {
     return Engine::Vector3(m * Engine::Vector4(p, 1));
 }
 
-TEST(ProceduralMotion, EachStateLiftsAndTiltsTheBodyAsItShould) {
+// The draw motion the shipped character controller gives its states.
+struct ShippedMotion : ::testing::Test {
+    Engine::Runtime runtime{[] {
+        Engine::RuntimeOptions options = Testing::BareOptions();
+        options.assetRoots = {QUILLFEN_SOURCE_ASSETS};
+        return options;
+    }()};
+    ShippedMotion() { runtime.Startup(); }
+    // Identity for a state the controller does not have.
+    Engine::Matrix4 PoseForState(const char* state, float seconds) {
+        const auto& controller =
+            Engine::AssetDatabase::Current().Load<Engine::AnimatorController>("Controllers/Character");
+        const int index = controller.FindState(state);
+        if (index < 0) return Engine::Matrix4(1);
+        return Engine::DrawMotionPose(controller.states[static_cast<size_t>(index)].drawMotion, seconds,
+                                      App::Desktop::MotionPoses::FeetHeight);
+    }
+};
+
+TEST_F(ShippedMotion, EachStateLiftsAndTiltsTheBodyAsItShould) {
     // feet lift: how far the feet point rises; up: the y of the body's up axis after the pose.
     struct Case {
         const char* state;
@@ -45,7 +67,7 @@ TEST(ProceduralMotion, EachStateLiftsAndTiltsTheBodyAsItShould) {
     };
     const Engine::Vector3 feet(0, -0.8f, 0);
     for (const auto& c : cases) {
-        const Engine::Matrix4 pose = PoseForState(c.state, c.seconds, 0.8f);
+        const Engine::Matrix4 pose = PoseForState(c.state, c.seconds);
         const float lift = Apply(pose, feet).y - feet.y;
         const float up = glm::normalize(Engine::Vector3(pose * Engine::Vector4(0, 1, 0, 0))).y;
         EXPECT_GE(lift, c.minLift - 1e-4f) << c.state << " at " << c.seconds;
@@ -55,13 +77,13 @@ TEST(ProceduralMotion, EachStateLiftsAndTiltsTheBodyAsItShould) {
     }
 }
 
-TEST(ProceduralMotion, PodiumStatesKeepMovingAndNeverSinkBelowTheFeet) {
+TEST_F(ShippedMotion, PodiumStatesKeepMovingAndNeverSinkBelowTheFeet) {
     const Engine::Vector3 feet(0, -0.8f, 0), head(0, 0.8f, 0);
     for (const char* state : {"Run", "Dance1", "Dance2", "Dance3", "Cry"}) {
         float lowest = 1e9f, highest = -1e9f;
         std::vector<Engine::Vector3> heads;
         for (int i = 0; i < 40; ++i) {
-            const Engine::Matrix4 pose = PoseForState(state, 0.05f * static_cast<float>(i), 0.8f);
+            const Engine::Matrix4 pose = PoseForState(state, 0.05f * static_cast<float>(i));
             const float y = Apply(pose, feet).y;
             lowest = std::min(lowest, y);
             highest = std::max(highest, Apply(pose, head).y);
@@ -108,18 +130,21 @@ TEST(Confetti, BurstsUpFromItsOriginAndIsGoneAfterItsLifetime) {
     EXPECT_TRUE(after.empty());
 }
 
-TEST(Confetti, StartsOnceWhenTheLevelEndBeginsAndAgainOnlyAtTheNextEnd) {
-    App::Desktop::LevelEndConfetti confetti;
+TEST(Confetti, StartsOnceEachTimeTheGamePlaysItAndAgainAfterANewRuntimeCountsFromZero) {
+    App::Desktop::ConfettiEffect confetti;
     const Engine::Vector3 origin(0, 1, 0);
-    confetti.Track(1, false, origin);
+    confetti.Track(1, 0, origin);
     EXPECT_FALSE(confetti.burst().Running(1));
-    confetti.Track(2, true, origin);
+    confetti.Track(2, 1, origin);
     EXPECT_TRUE(confetti.burst().Running(2));
-    confetti.Track(3, true, origin);  // still at the end: no new start
+    confetti.Track(3, 1, origin);  // not played again: no new start
     EXPECT_FALSE(confetti.burst().Running(2 + ConfettiBurst::Lifetime + 0.1));
-    confetti.Track(20, false, origin);
-    confetti.Track(21, true, origin);
-    EXPECT_TRUE(confetti.burst().Running(21 + ConfettiBurst::Lifetime - 0.1));
+    confetti.Track(20, 2, origin);
+    EXPECT_TRUE(confetti.burst().Running(20 + ConfettiBurst::Lifetime - 0.1));
+    confetti.Track(40, 0, origin);  // a new runtime
+    EXPECT_FALSE(confetti.burst().Running(40));
+    confetti.Track(41, 1, origin);
+    EXPECT_TRUE(confetti.burst().Running(41));
 }
 
 TEST(ShadowFit, TheLightBoxHoldsWhatTheCameraSeesOfTheGroundAndItsCasters) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/VisualEffects.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/core/prefs/PrefsGateway.h"
@@ -155,8 +156,11 @@ TEST_F(GameFlowTest, PlayThenLevelEndThenSuccessThreeSecondsLater) {
     EXPECT_EQ(level->transform().Find("UI/PlayMenu/LevelNumber")->GetComponent<Engine::Text>()->text,
               "Level 1");
 
-    // The player reaches the level end: the level counts as completed at once, with score 0.
+    // The player reaches the level end: the level counts as completed at once, with score 0, and the
+    // confetti goes off once.
+    const int confetti = Engine::VisualEffects::PlayCount(Engine::VisualEffect::Confetti);
     PlayerEntersLevelEnd();
+    EXPECT_EQ(Engine::VisualEffects::PlayCount(Engine::VisualEffect::Confetti), confetti + 1);
     const double reached = Now();
     ASSERT_EQ(journal().completions.size(), 1u);
     EXPECT_TRUE(journal().completions[0].IsSuccess());
@@ -183,6 +187,7 @@ TEST_F(GameFlowTest, PlayThenLevelEndThenSuccessThreeSecondsLater) {
     RunSeconds(4);
     EXPECT_EQ(Current(), State<Game::SuccessState>());
     EXPECT_EQ(journal().completions.size(), 1u);
+    EXPECT_EQ(Engine::VisualEffects::PlayCount(Engine::VisualEffect::Confetti), confetti + 1);
     for (const auto& error : log.Texts(Engine::LogLevel::Error)) ADD_FAILURE() << error;
 }
 
