@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "app/ShutdownSignal.h"
 #include "app/desktop/DesktopInput.h"
@@ -17,6 +18,7 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
 
@@ -39,6 +41,15 @@ namespace {
 
 float MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SleepUntil(std::chrono::steady_clock::time_point start, double seconds) {
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(seconds)));
 }
 
 }  // namespace
@@ -76,6 +87,8 @@ int RunDesktop(const DesktopRunOptions& options) {
         runtime.Startup();
         const char* reason = "the game quit";
         auto frameStart = std::chrono::steady_clock::now();
+        const auto clockStart = frameStart;
+        Engine::FramePacer pacer;
         bool running = true;
         while (running) {
             DesktopFrame frame{runtime, overlay.get(), window->drawableWidth(), window->drawableHeight()};
@@ -125,6 +138,13 @@ int RunDesktop(const DesktopRunOptions& options) {
             sample.frameMs = std::chrono::duration<float, std::milli>(now - frameStart).count();
             frameStart = now;
             timings.Add(sample);
+            // On the real clock, frames keep to the game's target rate where the present does not wait for
+            // the display (a virtual X server, vsync off), instead of spinning a core.
+            if (!options.frameLength) {
+                const double next =
+                    pacer.NextFrameAt(SecondsSince(clockStart), Engine::Application::targetFrameRate());
+                SleepUntil(clockStart, next);
+            }
             if (last) {
                 running = false;
                 reason = "its time was up";
