@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/ui/DropdownList.h"
 #include "engine/ui/Text.h"
 
 namespace Engine {
@@ -16,6 +17,27 @@ void Dropdown::Reflect(Reflector& r) {
     r.Field("value", _value);
     r.Field("captionText", captionText);
     r.Field("onValueChanged", onValueChanged);
+    r.Field("visibleRows", visibleRows);
+}
+
+void Dropdown::Show() {
+    if (_list || !interactable || options.empty()) return;
+    _list = &DropdownList::Create(*this, visibleRows);
+}
+
+void Dropdown::Hide() {
+    if (DropdownList* open = _list.get()) open->Close();
+}
+
+void Dropdown::ListClosed(const DropdownList& list) {
+    if (_list.get() == &list) _list = nullptr;
+}
+
+void Dropdown::OnPointerClick(const PointerEventData&) {
+    if (_list)
+        Hide();
+    else
+        Show();
 }
 
 int Dropdown::Clamped(int value) const {

@@ -1,4 +1,5 @@
-// A choice among a list of text options: `value` is the selected index, shown in the caption text.
+// A choice among a list of text options: `value` is the selected index, shown in the caption text. A click
+// opens its pop-up list (DropdownList) and a second click closes it.
 #pragma once
 
 #include <string>
@@ -6,17 +7,21 @@
 
 #include "engine/data/EditorEvent.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace Engine {
 
+class DropdownList;
 class Text;
 
-class Dropdown final : public Behaviour {
+class Dropdown final : public Behaviour, public IPointerDownHandler, public IPointerClickHandler {
 public:
     bool interactable = true;
     std::vector<std::string> options;
     Ref<Text> captionText;
     EditorEvent<int> onValueChanged;
+    // Options the pop-up list shows at once; longer lists scroll.
+    int visibleRows = 6;
 
     void Reflect(Reflector& r) override;
     void Awake() override { RefreshShownValue(); }
@@ -33,9 +38,22 @@ public:
     // Writes the selected option into the caption text (empty when there are no options).
     void RefreshShownValue();
 
+    // Opens and closes the pop-up list; opening needs interaction allowed and at least one option.
+    void Show();
+    void Hide();
+    // The open list, or null.
+    DropdownList* list() const { return _list.get(); }
+    // Told by the list as it goes.
+    void ListClosed(const DropdownList& list);
+
+    void OnPointerDown(const PointerEventData&) override {}
+    void OnPointerClick(const PointerEventData& eventData) override;
+    void OnDisable() override { Hide(); }
+
 private:
     int Clamped(int value) const;
     int _value = 0;
+    Ref<DropdownList> _list;
 };
 
 }  // namespace Engine

@@ -1,10 +1,16 @@
-// Tests of the dropdown's selection: clamping, change notification, options editing and the caption.
+// Tests of the dropdown's selection: clamping, change notification, options editing and the caption; and
+// of its pop-up list: opening and closing, choosing by pointer and keys, scrolling a long list.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/input/InputScript.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/DropdownList.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -77,6 +83,113 @@ TEST_F(DropdownTest, RefreshShownValueFollowsOptionsEditedDirectly) {
     EXPECT_EQ(caption->text, "second");
     dropdown->RefreshShownValue();
     EXPECT_EQ(caption->text, "renamed");
+}
+
+// The pop-up list: a dropdown of 200 x 50 pixels near the top of a 1080 x 1920 screen.
+class DropdownListTest : public DropdownTest {
+protected:
+    void SetUp() override {
+        DropdownTest::SetUp();
+        Place(dropdown->gameObject(), 100, 1600, 200, 50);
+        dropdown->gameObject().AddComponent<Engine::Image>();
+        for (int i = 0; i < 20; ++i) dropdown->AddOptions({"Level " + std::to_string(i + 1)});
+    }
+    void Click(Engine::Vector2 at) {
+        Engine::InputScript script;
+        script.At(1).Tap(0, at);
+        Play(script);
+    }
+    void Press(Engine::KeyCode key) {
+        Engine::InputScript script;
+        script.At(1).Press(key);
+        Play(script);
+    }
+    static Engine::Vector2 Centre(const Engine::Transform& t) {
+        return t.GetComponent<Engine::RectTransform>()->GetScreenRect().center();
+    }
+    // The row showing `label` in the open list.
+    Engine::Transform* Row(const std::string& label) {
+        Engine::Transform& panel = dropdown->list()->transform();
+        for (int i = 0; i < panel.childCount(); ++i)
+            if (panel.GetChild(i).GetChild(0).GetComponent<Engine::Text>()->text == label)
+                return &panel.GetChild(i);
+        return nullptr;
+    }
+    const Engine::Vector2 dropdownAt{200, 1625};
+};
+
+TEST_F(DropdownListTest, AClickOpensAListBelowAndAClickOnARowChoosesItAndCloses) {
+    Click(dropdownAt);
+    ASSERT_NE(dropdown->list(), nullptr);
+    EXPECT_EQ(dropdown->list()->rowCount(), 6) << "20 options, 6 at a time";
+    const Engine::Rect panel = dropdown->list()->GetComponent<Engine::RectTransform>()->GetScreenRect();
+    EXPECT_NEAR(panel.y + panel.height, 1600, 0.5f) << "right below the dropdown";
+    EXPECT_NEAR(panel.height, 300, 0.5f);
+    EXPECT_NEAR(panel.width, 200, 0.5f);
+
+    Engine::Transform* row = Row("Level 4");
+    ASSERT_NE(row, nullptr);
+    Click(Centre(*row));
+    EXPECT_EQ(dropdown->value(), 3);
+    EXPECT_EQ(caption->text, "Level 4");
+    EXPECT_EQ(changes, (std::vector<int>{3}));
+    EXPECT_EQ(dropdown->list(), nullptr);
+
+    // A second click on the dropdown closes an open list without a choice.
+    Click(dropdownAt);
+    ASSERT_NE(dropdown->list(), nullptr);
+    Click(dropdownAt);
+    EXPECT_EQ(dropdown->list(), nullptr);
+    EXPECT_EQ(dropdown->value(), 3);
+}
+
+TEST_F(DropdownListTest, TheArrowKeysMoveTheHighlightScrollingAlongAndReturnChooses) {
+    Click(dropdownAt);
+    ASSERT_NE(dropdown->list(), nullptr);
+    for (int i = 0; i < 9; ++i) Press(Engine::KeyCode::DownArrow);
+    EXPECT_EQ(dropdown->list()->highlighted(), 9);
+    EXPECT_EQ(dropdown->list()->firstShown(), 4) << "the highlight stays on the last shown row";
+    EXPECT_NE(Row("Level 10"), nullptr);
+    EXPECT_EQ(Row("Level 1"), nullptr);
+    for (int i = 0; i < 30; ++i) Press(Engine::KeyCode::DownArrow);
+    EXPECT_EQ(dropdown->list()->highlighted(), 19) << "held at the last option";
+    EXPECT_EQ(dropdown->list()->firstShown(), 14);
+    Press(Engine::KeyCode::UpArrow);
+    Press(Engine::KeyCode::Return);
+    EXPECT_EQ(dropdown->value(), 18);
+    EXPECT_EQ(dropdown->list(), nullptr);
+
+    Click(dropdownAt);
+    Press(Engine::KeyCode::DownArrow);
+    Press(Engine::KeyCode::Escape);
+    EXPECT_EQ(dropdown->list(), nullptr);
+    EXPECT_EQ(dropdown->value(), 18) << "Escape closes without a choice";
+}
+
+TEST_F(DropdownListTest, DraggingTheListUpScrollsOnWithinTheOptions) {
+    Click(dropdownAt);
+    ASSERT_NE(dropdown->list(), nullptr);
+    const Engine::Vector2 from = Centre(dropdown->list()->transform());
+    Engine::InputScript script;
+    script.At(1).Drag(0, from, from + Engine::Vector2(0, 160), 4);  // three rows and a bit
+    Play(script);
+    ASSERT_NE(dropdown->list(), nullptr) << "a drag is no click";
+    EXPECT_EQ(dropdown->list()->firstShown(), 3);
+    EXPECT_NE(Row("Level 4"), nullptr);
+    dropdown->list()->Scroll(100);
+    EXPECT_EQ(dropdown->list()->firstShown(), 14);
+    dropdown->list()->Scroll(-100);
+    EXPECT_EQ(dropdown->list()->firstShown(), 0);
+}
+
+TEST_F(DropdownListTest, NoListOpensWithoutOptionsOrInteraction) {
+    dropdown->interactable = false;
+    Click(dropdownAt);
+    EXPECT_EQ(dropdown->list(), nullptr);
+    dropdown->interactable = true;
+    dropdown->ClearOptions();
+    Click(dropdownAt);
+    EXPECT_EQ(dropdown->list(), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/DropdownList.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/events/EventBus.h"
@@ -372,6 +373,28 @@ TEST_F(DebugMenuTest, TheShippedButtonsCallTheirActions) {
     EXPECT_EQ(MenuCount(), 0u);
     EXPECT_EQ(journal.calls.back(), "closed");
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+TEST_F(DebugMenuTest, ALevelPickedFromTheDropDownsListByTapsIsTheOneLoaded) {
+    DebugMenu& menu = OpenMenu();
+    journal.Clear();
+    const auto tap = [&](const Engine::Transform& target) {
+        const Engine::Rect rect = target.GetComponent<Engine::RectTransform>()->GetScreenRect();
+        Engine::InputScript script;
+        script.At(1).Tap(0, rect.center());
+        Engine::Input::Play(script);
+        runtime.RunFrames(script.lastFrame() + 1);
+    };
+    tap(menu.levelDropdown->transform());
+    Engine::DropdownList* list = menu.levelDropdown->list();
+    ASSERT_NE(list, nullptr) << "the tap opened the list";
+    ASSERT_EQ(list->rowCount(), 4);
+    tap(list->transform().GetChild(2));  // option "3"
+    EXPECT_EQ(menu.levelDropdown->list(), nullptr);
+    EXPECT_EQ(menu.levelDropdown->captionText->text, "3");
+    tap(ButtonNamed(menu, "LoadSelectedLevelButton").transform());
+    ASSERT_FALSE(journal.calls.empty());
+    EXPECT_EQ(journal.calls.front(), "LoadLevelWithIndex(2, unset)");
 }
 
 class DebugTriggerBuildKindTest : public ::testing::TestWithParam<std::pair<Engine::BuildKind, size_t>> {};
