@@ -75,6 +75,7 @@ void PlayerGroundBlockPlacer::PlaceObject(const Engine::Vector3& placePos) {
     if (!_blockPrefab) throw Engine::NullReferenceError();
     Engine::GameObject& block =
         Engine::Instantiate(*_blockPrefab, placePos, Engine::IdentityRotation(), _spawnedBlocks.get());
+    ++_placedBlockCount;
     // The ground collider on the root is in place at once; only the visible model grows in.
     Engine::Transform& model = block.transform().GetChild(0);
     const Engine::Vector3 scale = model.localScale();

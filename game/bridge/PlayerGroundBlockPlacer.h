@@ -20,6 +20,8 @@ public:
     void CheckForwardCell();
     // Spends the top log of the stack on a block at `placePos`.
     void PlaceObject(const Engine::Vector3& placePos);
+    // Blocks laid so far in this level.
+    int PlacedBlockCount() const { return _placedBlockCount; }
 
 protected:
     int GroundMask() const;
@@ -33,6 +35,7 @@ protected:
     float _objectPlaceTravelTime = 0;
     float _groundCheckRayLenghtMultipler = 0;
     int _groundLayer = -1;
+    int _placedBlockCount = 0;
 };
 
 }  // namespace Quillfen::Game

@@ -36,6 +36,8 @@ public:
         const std::vector<Engine::Transform*>& transformList, const Engine::Vector3& targetVector);
 
     int CurrentlyFinishedCharacterCount() const { return _currentlyFinishedCharacterCount; }
+    const Engine::Transform& EndingIsland() const { return *_endingIsland; }
+    const Engine::Transform* Player() const { return _player.get(); }
 
     // Every character (the rivals of the enemy manager in list order, then the player) ordered as the
     // ranking would place them now: by distance to the ending island.

@@ -1,0 +1,214 @@
+// The shipped play screen headless, on a phone-shaped screen: the race badge and progress markers, the
+// pointer to the finish, the tutorial's hand and hints, and the pause menu with its buttons and Esc, behind
+// which game time stands still.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/Screen.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/services/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/levels/loaders/PrefabLevelLoader.h"
+#include "framework/levels/testing/LevelsTestSupport.h"
+#include "framework/presentation/menus/MenuManager.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/characters/PlayerCharacter.h"
+#include "game/core/AudioSettings.h"
+#include "game/levelend/LevelEndCharacterManager.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/PlayMenu.h"
+#include "game/ui/TutorialGuide.h"
+
+namespace {
+
+namespace Menus = Quillfen::Vessant::Common::MenuManagement;
+using Quillfen::Game::UI::PauseMenu;
+using Quillfen::Game::UI::PlayMenu;
+using Quillfen::Vessant::Common::LevelManagement::Loaders::PrefabLevelLoader;
+
+class PlayScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Screen::SetResolution(540, 960);
+        runtime.Startup();
+        ASSERT_TRUE(runtime.RunUntil(
+            [&] {
+                return Level() && !PrefabLevelLoader::Instance()->IsLoading() &&
+                       Shown() == PlayMenu::Instance();
+            },
+            30));
+        runtime.RunFrames(2);
+    }
+    void TearDown() override {
+        runtime.Shutdown();
+        Engine::Screen::SetResolution(Engine::Screen::DefaultWidth, Engine::Screen::DefaultHeight);
+        for (const auto& text : log.Texts(Engine::LogLevel::Error)) ADD_FAILURE() << "logged error: " << text;
+    }
+
+    static Menus::Menu<>* Shown() { return Menus::MenuManager::Instance()->ActiveMenu(); }
+    static Engine::GameObject* Level() { return PrefabLevelLoader::Instance()->CurrentLevelRuntime().get(); }
+    static Engine::Transform& Part(Menus::Menu<>& menu, const std::string& path) {
+        Engine::Transform* found = menu.transform().Find(path);
+        if (!found) throw std::runtime_error("no " + path);
+        return *found;
+    }
+    static std::string TextOf(Menus::Menu<>& menu, const std::string& path) {
+        return Part(menu, path).GetComponent<Engine::Text>()->text;
+    }
+    void Play(Engine::InputScript& script) {
+        Engine::Input::Play(script);
+        runtime.RunFrames(script.lastFrame() + 1);
+    }
+    void Tap(Menus::Menu<>& menu, const std::string& button) {
+        Engine::InputScript script;
+        script.At(1).Tap(0,
+                         Part(menu, button).GetComponent<Engine::RectTransform>()->GetScreenRect().center());
+        Play(script);
+    }
+    void PressEscape() {
+        Engine::InputScript script;
+        script.At(1).Press(Engine::KeyCode::Escape);
+        Play(script);
+    }
+    Quillfen::Game::PlayerCharacter& Player() {
+        return *Level()->GetComponentInChildren<Quillfen::Game::PlayerCharacter>();
+    }
+
+    LevelsTesting::DataDirectory data;
+    Engine::LogCapture log;
+    Engine::Runtime runtime{Engine::RuntimeOptions{.dataDirectory = data.path(),
+                                                   .assetRoots = {QUILLFEN_SOURCE_ASSETS},
+                                                   .headlessFrameLength = 0.02,
+                                                   .randomSeed = 3}};
+};
+
+TEST_F(PlayScreenTest, TheBadgeShowsThePlaceAndEachCharacterHasAMarkerThatMovesOnTowardTheFinish) {
+    auto& play = *PlayMenu::Instance();
+    EXPECT_EQ(TextOf(play, "Race/Place"), "1st") << "the tutorial's player races alone";
+    Engine::Transform& track = Part(play, "Race/Track");
+    ASSERT_EQ(track.childCount(), 1);
+    auto* marker = track.GetChild(0).GetComponent<Engine::RectTransform>();
+    const float start = marker->anchorMin.x;
+    EXPECT_NEAR(start, 0, 0.05f);
+
+    // The autopilot plays on until the player is well on its way to the final island.
+    Quillfen::Game::Autopilot::Autopilot pilot;
+    float furthest = 0;
+    EXPECT_TRUE(runtime.RunUntil(
+        [&] {
+            pilot.Step();
+            furthest = std::max(furthest, marker->anchorMin.x);
+            EXPECT_LE(marker->anchorMin.x, 1.f);
+            return marker->anchorMin.x > 0.5f;
+        },
+        60))
+        << "furthest " << furthest;
+    EXPECT_EQ(marker->anchorMin.y, 0.5f);
+}
+
+TEST_F(PlayScreenTest, FromTheStartAPointerAtTheScreenEdgeShowsTheWayToTheFinish) {
+    auto& play = *PlayMenu::Instance();
+    const std::string label = TextOf(play, "FinishPointer");
+    EXPECT_NE(label.find("FINISH"), std::string::npos) << "the finish is off this narrow screen";
+    const Engine::Rect rect =
+        Part(play, "FinishPointer").GetComponent<Engine::RectTransform>()->GetScreenRect();
+    EXPECT_GT(rect.center().x, 0);
+    EXPECT_LT(rect.center().x, 540);
+    EXPECT_GT(rect.center().y, 0);
+    EXPECT_LT(rect.center().y, 960);
+}
+
+TEST_F(PlayScreenTest, EscapePausesWithTimeStillAndEscapeOrResumeGoesOn) {
+    const double gameTime = Engine::Time::time();
+    PressEscape();
+    ASSERT_EQ(Shown(), PauseMenu::Instance());
+    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 0.f);
+    const double pausedAt = Engine::Time::time();
+    EXPECT_GT(pausedAt, gameTime);
+    const Engine::Vector3 at = Player().transform().position();
+    runtime.RunFrames(50);
+    EXPECT_DOUBLE_EQ(Engine::Time::time(), pausedAt) << "game time stands still";
+    EXPECT_EQ(Player().transform().position(), at);
+
+    PressEscape();
+    EXPECT_EQ(Shown(), PlayMenu::Instance());
+    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 1.f);
+    runtime.RunFrames(5);
+    EXPECT_GT(Engine::Time::time(), pausedAt);
+
+    // The play screen's pause button, then Resume.
+    Tap(*PlayMenu::Instance(), "PauseButton");
+    ASSERT_EQ(Shown(), PauseMenu::Instance());
+    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 0.f);
+    Tap(*PauseMenu::Instance(), "Resume");
+    EXPECT_EQ(Shown(), PlayMenu::Instance());
+    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 1.f);
+}
+
+TEST_F(PlayScreenTest, TheSwitchesGoThroughTheAudioSettingsAndRestartReplaysTheLevel) {
+    auto& settings = Quillfen::Game::Core::AudioSettings::Current();
+    ASSERT_TRUE(settings.SoundOn());
+    ASSERT_TRUE(settings.MusicOn());
+    PressEscape();
+    auto& pause = *PauseMenu::Instance();
+    EXPECT_EQ(TextOf(pause, "Sound/Label"), "Sound: On");
+    Tap(pause, "Sound");
+    EXPECT_FALSE(settings.SoundOn());
+    EXPECT_TRUE(settings.MusicOn());
+    EXPECT_EQ(TextOf(pause, "Sound/Label"), "Sound: Off");
+    Tap(pause, "Music");
+    EXPECT_FALSE(settings.MusicOn());
+    EXPECT_EQ(TextOf(pause, "Music/Label"), "Music: Off");
+    Tap(pause, "Sound");
+    EXPECT_TRUE(settings.SoundOn());
+
+    const Engine::GameObject* before = Level();
+    Tap(pause, "Restart");
+    ASSERT_TRUE(runtime.RunUntil(
+        [&] { return Level() && Level() != before && !PrefabLevelLoader::Instance()->IsLoading(); }, 10));
+    EXPECT_EQ(Level()->name(), "Tutorial(Clone)");
+    runtime.RunFrames(2);
+    EXPECT_EQ(Shown(), PlayMenu::Instance());
+    EXPECT_FLOAT_EQ(Engine::Time::timeScale(), 1.f);
+}
+
+TEST_F(PlayScreenTest, TheTutorialShowsTheDragThenEachHintUntilItIsDoneAndRemembersIt) {
+    using Quillfen::Game::UI::TutorialGuide;
+    auto& play = *PlayMenu::Instance();
+    Engine::Transform& hand = Part(play, "Tutorial/Hand");
+    EXPECT_TRUE(hand.gameObject().activeSelf()) << "the hand shows the drag first";
+    EXPECT_EQ(TextOf(play, "Tutorial/Hint"), "");
+    const Engine::Vector2 handAt = hand.GetComponent<Engine::RectTransform>()->anchoredPosition;
+    runtime.RunFrames(20);
+    EXPECT_NE(hand.GetComponent<Engine::RectTransform>()->anchoredPosition, handAt) << "it moves";
+
+    Quillfen::Game::Autopilot::Autopilot pilot;
+    std::vector<std::string> hints;
+    ASSERT_TRUE(runtime.RunUntil(
+        [&] {
+            pilot.Step();
+            const std::string hint = TextOf(play, "Tutorial/Hint");
+            if (hints.empty() || hints.back() != hint) hints.push_back(hint);
+            return (TutorialGuide::DoneSteps() & TutorialGuide::BuildBridge) != 0;
+        },
+        60));
+    runtime.RunFrames(1);
+    EXPECT_FALSE(hand.gameObject().activeSelf());
+    const std::vector<std::string> shown = {"", "cut trees", "build a bridge"};
+    ASSERT_GE(hints.size(), shown.size());
+    EXPECT_EQ(std::vector<std::string>(hints.begin(), hints.begin() + 3), shown);
+    // The tutorial has no chest, so nothing is left to show; the chest hint waits for a level with one.
+    EXPECT_EQ(TextOf(play, "Tutorial/Hint"), "");
+    EXPECT_EQ(TutorialGuide::DoneSteps() & TutorialGuide::OpenChest, 0);
+    EXPECT_EQ(TutorialGuide::DoneSteps(),
+              TutorialGuide::Drag | TutorialGuide::CutTrees | TutorialGuide::BuildBridge);
+}
+
+}  // namespace
