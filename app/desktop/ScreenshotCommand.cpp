@@ -1,6 +1,7 @@
-// Registers and runs `quillfen screenshot --out FILE.png [--level I] [--seconds T] [--window WxH]`. The game
-// runs on a fixed 50 Hz clock (one physics step a frame, as `sim` plays), so the picture after T seconds is
-// the same on every machine; only the last frame is drawn, the renderer just follows the others.
+// Registers and runs `quillfen screenshot --out FILE.png [--level I] [--seconds T] [--window WxH] [--pause]
+// [--idle]`. The game runs on a fixed 50 Hz clock (one physics step a frame, as `sim` plays), so the picture
+// after T seconds is the same on every machine; only the last frame is drawn, the renderer just follows the
+// others. The autopilot plays unless --idle; --pause opens the pause menu for the picture.
 #include "app/desktop/ScreenshotCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -20,6 +21,7 @@
 #include "engine/services/Log.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/ui/LevelEndMenu.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/SuccessMenu.h"
 
 namespace App {
@@ -35,6 +37,8 @@ void AddScreenshotCommand(CLI::App& app, ScreenshotOptions& options) {
     options.command->add_option("--level", options.level, "The level's index in the level database");
     options.command->add_option("--seconds", options.seconds, "Game seconds of play before the picture");
     options.command->add_option("--window", options.window, "The picture's size, WxH");
+    options.command->add_flag("--pause", options.pause, "Open the pause menu before the picture");
+    options.command->add_flag("--idle", options.idle, "Leave the joystick alone instead of playing");
 }
 
 int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem::path& dataDir,
@@ -90,11 +94,16 @@ int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem
         const double start = Engine::Time::timeAsDouble();
         while (!ShutdownRequested() && !runtime.quitRequested() &&
                Engine::Time::timeAsDouble() - start < options.seconds) {
-            if (runtime.FindObjectOfType<Quillfen::Game::UI::LevelEndMenu>() ||
+            if (options.idle || runtime.FindObjectOfType<Quillfen::Game::UI::LevelEndMenu>() ||
                 runtime.FindObjectOfType<Quillfen::Game::UI::SuccessMenu>())
                 pilot.Release();
             else
                 pilot.Step();
+            runtime.RunFrame();
+            scene.Track();
+        }
+        if (options.pause) {
+            Quillfen::Game::UI::PauseMenu::Open();
             runtime.RunFrame();
             scene.Track();
         }

@@ -17,6 +17,8 @@ struct ScreenshotOptions {
     double seconds = 2.0;      // game seconds of play before the picture
     std::optional<int> level;  // the level's index in the level database; else the one start-up loads
     std::string window = "540x960";
+    bool pause = false;  // open the pause menu before the picture
+    bool idle = false;   // leave the joystick alone instead of playing with the autopilot
     CLI::App* command = nullptr;
 };
 
