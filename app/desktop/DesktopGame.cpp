@@ -1,22 +1,19 @@
-// The windowed main loop: SDL events feed the engine's input queue, the runtime runs one frame on its
-// measured clock, then the scene and the UI are drawn and the buffers swapped.
+// The windowed main loop: the SDL platform's events feed the engine's input queue, the runtime runs one
+// frame on its measured clock, then the scene and the UI are drawn and the frame presented.
 #include "app/desktop/DesktopGame.h"
 
-#include <SDL.h>
-
 #include <charconv>
-#include <chrono>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "app/ShutdownSignal.h"
-#include "app/desktop/DesktopInput.h"
 #include "app/desktop/DevOverlay.h"
 #include "app/desktop/FrameCapture.h"
 #include "app/desktop/FrameTimings.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/SdlPlatform.h"
 #include "app/desktop/UiRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/runtime/Runtime.h"
@@ -39,24 +36,107 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 
 namespace {
 
-float MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+// Milliseconds on the platform's clock since `start` seconds.
+float MillisecondsSince(const Engine::Platform::Platform& platform, double start) {
+    return static_cast<float>((platform.Now() - start) * 1000);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// The frame loop, talking to the platform through its contract only: events in, one runtime frame, the
+// scene, the UI and the overlay drawn, the frame presented, then paced to the game's target rate.
+int RunFrames(Engine::Platform::Platform& platform, Engine::Platform::Surface& surface,
+              Engine::Runtime& runtime, DevOverlay* overlay, const DesktopRunOptions& options) {
+    auto syncSize = [&] { Engine::Screen::SetResolution(surface.pixelWidth(), surface.pixelHeight()); };
+    syncSize();
+    int status = 0;
+    SceneRenderer scene;
+    UiRenderer ui;
+    FrameTimings timings;
+    // The overlay shows the runtime's phases; measuring them costs a clock read per phase.
+    Engine::FramePhaseTimes phases;
+    if (overlay) runtime.SetPhaseTiming(&phases);
+    runtime.Startup();
+    const char* reason = "the game quit";
+    double frameStart = platform.Now();
+    Engine::FramePacer pacer;
+    bool running = true;
+    while (running) {
+        DesktopFrame frame{runtime, overlay, surface.pixelWidth(), surface.pixelHeight()};
+        if (options.beforeFrame) options.beforeFrame(frame);
+        Engine::Platform::Event event;
+        while (platform.PollEvent(event)) {
+            switch (event.kind) {
+                case Engine::Platform::EventKind::Quit:
+                    running = false;
+                    reason = "the window was closed";
+                    break;
+                case Engine::Platform::EventKind::Resized:
+                    syncSize();
+                    break;
+                case Engine::Platform::EventKind::Input:
+                    Engine::Input::Post(event.input);
+                    break;
+                // The game keeps running without focus, as a desktop window should.
+                case Engine::Platform::EventKind::FocusGained:
+                case Engine::Platform::EventKind::FocusLost:
+                    break;
+            }
+        }
+        if (App::ShutdownRequested()) reason = "a signal asked to stop";
+        if (!running || App::ShutdownRequested() || runtime.quitRequested()) break;
 
-void SleepUntil(std::chrono::steady_clock::time_point start, double seconds) {
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(seconds)));
+        FrameSample sample;
+        double mark = platform.Now();
+        runtime.RunFrame();
+        sample.runtimeMs = MillisecondsSince(platform, mark);
+        sample.phases = phases;
+        const int w = surface.pixelWidth(), h = surface.pixelHeight();
+        mark = platform.Now();
+        scene.Render(w, h);
+        sample.sceneMs = MillisecondsSince(platform, mark);
+        mark = platform.Now();
+        ui.Render(w, h);
+        sample.uiMs = MillisecondsSince(platform, mark);
+        if (overlay) overlay->Draw(runtime, timings);
+
+        frame.width = w;
+        frame.height = h;
+        if (options.afterDraw) options.afterDraw(frame);
+        const bool last = options.seconds && runtime.clock().realTime >= *options.seconds;
+        if (last && options.screenshot) {
+            if (SavePng(CaptureFrame(w, h), *options.screenshot)) {
+                Engine::Log::Info("Saved a {}x{} screenshot to {}", w, h, options.screenshot->string());
+            } else {
+                Engine::Log::Error("Cannot write {}", options.screenshot->string());
+                status = 1;
+            }
+        }
+        surface.Present();
+        const double now = platform.Now();
+        sample.frameMs = static_cast<float>((now - frameStart) * 1000);
+        frameStart = now;
+        timings.Add(sample);
+        // On the real clock, frames keep to the game's target rate where the present does not wait for the
+        // display (a virtual X server, vsync off), instead of spinning a core.
+        if (!options.frameLength)
+            platform.SleepUntil(pacer.NextFrameAt(now, Engine::Application::targetFrameRate()));
+        if (last) {
+            running = false;
+            reason = "its time was up";
+        }
+    }
+    // Shutting down runs the quit hooks: the level in play is reported unfinished, the stores close.
+    Engine::Log::Info("Stopping after {} frames in the window: {}", runtime.clock().frameCount, reason);
+    runtime.SetPhaseTiming(nullptr);
+    runtime.Shutdown();
+    return status;
 }
 
 }  // namespace
 
 int RunDesktop(const DesktopRunOptions& options) {
-    auto window = Window::Open(options.window);
-    if (!window) return 1;
+    SdlPlatform platform;
+    auto surface = platform.OpenSdlSurface(options.window);
+    if (!surface) return 1;
 
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataDirectory = options.dataDirectory;
@@ -66,95 +146,11 @@ int RunDesktop(const DesktopRunOptions& options) {
     if (options.buildKind) runtimeOptions.buildKind = *options.buildKind;
     Engine::Runtime runtime(runtimeOptions);
 
-    DesktopInput input;
-    auto syncSize = [&] {
-        const int w = window->drawableWidth(), h = window->drawableHeight();
-        Engine::Screen::SetResolution(w, h);
-        input.SetWindowSize(w, h, window->pixelScale());
-    };
-    syncSize();
-
-    int status = 0;
-    {
-        SceneRenderer scene;
-        UiRenderer ui;
-        // After the runtime exists, so that the build kind is the runtime's.
-        std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(*window);
-        FrameTimings timings;
-        // The overlay shows the runtime's phases; measuring them costs a clock read per phase.
-        Engine::FramePhaseTimes phases;
-        if (overlay) runtime.SetPhaseTiming(&phases);
-        runtime.Startup();
-        const char* reason = "the game quit";
-        auto frameStart = std::chrono::steady_clock::now();
-        const auto clockStart = frameStart;
-        Engine::FramePacer pacer;
-        bool running = true;
-        while (running) {
-            DesktopFrame frame{runtime, overlay.get(), window->drawableWidth(), window->drawableHeight()};
-            if (options.beforeFrame) options.beforeFrame(frame);
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                if (event.type == SDL_QUIT) {
-                    running = false;
-                    reason = "the window was closed";
-                }
-                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    syncSize();
-                if (overlay && overlay->Handle(event)) continue;
-                input.Feed(event);
-            }
-            if (App::ShutdownRequested()) reason = "a signal asked to stop";
-            if (!running || App::ShutdownRequested() || runtime.quitRequested()) break;
-
-            FrameSample sample;
-            auto mark = std::chrono::steady_clock::now();
-            runtime.RunFrame();
-            sample.runtimeMs = MillisecondsSince(mark);
-            sample.phases = phases;
-            const int w = window->drawableWidth(), h = window->drawableHeight();
-            mark = std::chrono::steady_clock::now();
-            scene.Render(w, h);
-            sample.sceneMs = MillisecondsSince(mark);
-            mark = std::chrono::steady_clock::now();
-            ui.Render(w, h);
-            sample.uiMs = MillisecondsSince(mark);
-            if (overlay) overlay->Draw(runtime, timings);
-
-            frame.width = w;
-            frame.height = h;
-            if (options.afterDraw) options.afterDraw(frame);
-            const bool last = options.seconds && runtime.clock().realTime >= *options.seconds;
-            if (last && options.screenshot) {
-                if (SavePng(CaptureFrame(w, h), *options.screenshot)) {
-                    Engine::Log::Info("Saved a {}x{} screenshot to {}", w, h, options.screenshot->string());
-                } else {
-                    Engine::Log::Error("Cannot write {}", options.screenshot->string());
-                    status = 1;
-                }
-            }
-            window->Swap();
-            const auto now = std::chrono::steady_clock::now();
-            sample.frameMs = std::chrono::duration<float, std::milli>(now - frameStart).count();
-            frameStart = now;
-            timings.Add(sample);
-            // On the real clock, frames keep to the game's target rate where the present does not wait for
-            // the display (a virtual X server, vsync off), instead of spinning a core.
-            if (!options.frameLength) {
-                const double next =
-                    pacer.NextFrameAt(SecondsSince(clockStart), Engine::Application::targetFrameRate());
-                SleepUntil(clockStart, next);
-            }
-            if (last) {
-                running = false;
-                reason = "its time was up";
-            }
-        }
-        // Shutting down runs the quit hooks: the level in play is reported unfinished, the stores close.
-        Engine::Log::Info("Stopping after {} frames in the window: {}", runtime.clock().frameCount, reason);
-        runtime.SetPhaseTiming(nullptr);
-        runtime.Shutdown();
-    }
+    // After the runtime exists, so that the build kind is the runtime's. It sees SDL's events first.
+    std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(surface->window());
+    if (overlay) platform.SetRawEventFilter([&](const SDL_Event& event) { return overlay->Handle(event); });
+    const int status = RunFrames(platform, *surface, runtime, overlay.get(), options);
+    platform.SetRawEventFilter(nullptr);
     return status;
 }
 

@@ -3,8 +3,6 @@
 
 #include <SDL.h>
 
-#include "engine/input/Input.h"
-
 namespace App::Desktop {
 
 Engine::KeyCode MapKey(int key) {
@@ -95,13 +93,6 @@ std::optional<Engine::InputEvent> DesktopInput::Translate(const SDL_Event& e) co
         default:
             return std::nullopt;
     }
-}
-
-bool DesktopInput::Feed(const SDL_Event& event) const {
-    auto translated = Translate(event);
-    if (!translated) return false;
-    Engine::Input::Post(*translated);
-    return true;
 }
 
 }  // namespace App::Desktop

@@ -19,8 +19,6 @@ public:
     void SetWindowSize(int drawableWidth, int drawableHeight, float pixelScale);
     // The engine event for an SDL event, if it is one the game reads.
     std::optional<Engine::InputEvent> Translate(const SDL_Event& event) const;
-    // Translates and posts to the engine's input queue; returns whether it posted.
-    bool Feed(const SDL_Event& event) const;
 
 private:
     int _width = 1, _height = 1;

@@ -1,20 +1,16 @@
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, its drawable size and buffer swap.
+// The SDL platform presents it as the game's surface.
 #pragma once
 
 #include <memory>
-#include <string>
+
+#include "engine/platform/Platform.h"
 
 struct SDL_Window;
 
 namespace App::Desktop {
 
-struct WindowOptions {
-    int width = 540;
-    int height = 960;
-    bool fullscreen = false;
-    bool hidden = false;  // screenshots draw off screen
-    std::string title = "Quillfen";
-};
+using WindowOptions = Engine::Platform::SurfaceOptions;
 
 class Window {
 public:

@@ -1,0 +1,97 @@
+#include "app/desktop/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/DataDirectory.h"
+
+namespace App::Desktop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const Clock::time_point& ClockStart() {
+    static const Clock::time_point start = Clock::now();
+    return start;
+}
+
+}  // namespace
+
+float SdlSurface::dotsPerInch() const {
+    float diagonal = 0;
+    const int display = SDL_GetWindowDisplayIndex(_window->handle());
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0;
+    return diagonal;
+}
+
+std::unique_ptr<SdlSurface> SdlPlatform::OpenSdlSurface(const Engine::Platform::SurfaceOptions& options) {
+    auto window = Window::Open(options);
+    if (!window) return nullptr;
+    FollowSize(window->handle());
+    return std::make_unique<SdlSurface>(std::move(window));
+}
+
+void SdlPlatform::FollowSize(SDL_Window* window) {
+    if (!window) return;
+    int w = 0, h = 0, points = 0, unused = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    SDL_GetWindowSize(window, &points, &unused);
+    _input.SetWindowSize(w, h, points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f);
+}
+
+bool SdlPlatform::PollEvent(Engine::Platform::Event& event) {
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl)) {
+        // A resize changes how the positions of the events after it convert, wherever they go.
+        if (sdl.type == SDL_WINDOWEVENT && sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            FollowSize(SDL_GetWindowFromID(sdl.window.windowID));
+        // The filter sees every event; quitting and the window's own events reach the game in any case.
+        const bool taken = _filter && _filter(sdl) && sdl.type != SDL_QUIT && sdl.type != SDL_WINDOWEVENT;
+        if (!taken && Translate(sdl, event)) return true;
+    }
+    return false;
+}
+
+bool SdlPlatform::Translate(const SDL_Event& sdl, Engine::Platform::Event& event) {
+    using Engine::Platform::EventKind;
+    if (sdl.type == SDL_QUIT) {
+        event = {EventKind::Quit, {}};
+        return true;
+    }
+    if (sdl.type == SDL_WINDOWEVENT) {
+        switch (sdl.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                event = {EventKind::Resized, {}};
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                event = {EventKind::FocusGained, {}};
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                event = {EventKind::FocusLost, {}};
+                return true;
+            default:
+                return false;
+        }
+    }
+    auto input = _input.Translate(sdl);
+    if (!input) return false;
+    event = {EventKind::Input, *input};
+    return true;
+}
+
+double SdlPlatform::Now() const {
+    return std::chrono::duration<double>(Clock::now() - ClockStart()).count();
+}
+
+void SdlPlatform::SleepUntil(double seconds) {
+    std::this_thread::sleep_until(
+        ClockStart() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+std::filesystem::path SdlPlatform::DefaultDataFolder() const {
+    return ResolveDataDirectory("");
+}
+
+}  // namespace App::Desktop
