@@ -1,5 +1,6 @@
-// `quillfen analytics`: prints the progression events waiting in the analytics outbox of the data
-// directory, one a line, as "<Status> <name>" (for example "Start level_001").
+// `quillfen analytics`: prints the events of the analytics outbox of the data directory, one a line with
+// its state ("Start level_001 (pending)", "session start (sent)"), then the last send error if there was
+// one. `quillfen analytics flush` sends what is pending to the collector now and says what happened.
 #pragma once
 
 #include <filesystem>
@@ -11,9 +12,20 @@ class App;
 
 namespace App {
 
-// Adds the subcommand to the program's command line; returns it, to test whether it was given.
-CLI::App* AddAnalyticsCommand(CLI::App& app);
-// Prints the outbox of `dataDir` to `out`; problems go to `err`. 0 also when nothing was recorded yet.
-int RunAnalyticsCommand(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
+struct AnalyticsCommand {
+    CLI::App* command = nullptr;
+    CLI::App* flush = nullptr;
+};
+
+// Adds the subcommand and its `flush` action to the program's command line.
+void AddAnalyticsCommand(CLI::App& app, AnalyticsCommand& analytics);
+// Lists the outbox, or flushes it when `flush` was given. Problems go to `err`. Listing returns 0 also
+// when nothing was recorded yet; flushing returns 0 only when nothing is left pending.
+int RunAnalyticsCommand(const AnalyticsCommand& analytics, const std::filesystem::path& dataDir,
+                        std::ostream& out, std::ostream& err);
+// The listing alone.
+int RunAnalyticsList(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
+// The flush alone.
+int RunAnalyticsFlush(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
 
 }  // namespace App

@@ -1,6 +1,6 @@
 // The quillfen program: `play` opens the game, `sim` plays levels headless, `levels validate`
-// checks the shipped levels, `prefs` reads the stored preferences, `analytics` prints the analytics outbox,
-// `screenshot` saves a frame of a level played off screen.
+// checks the shipped levels, `prefs` reads the stored preferences, `analytics` prints the analytics outbox
+// (`analytics flush` sends it), `screenshot` saves a frame of a level played off screen.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     App::AddLevelsCommand(app, levels);
     App::PrefsCommand prefs;
     App::AddPrefsCommand(app, prefs);
-    CLI::App* analytics = App::AddAnalyticsCommand(app);
+    App::AnalyticsCommand analytics;
+    App::AddAnalyticsCommand(app, analytics);
 
     const std::vector<Command> commands = {
         {play.command,
@@ -68,8 +69,10 @@ int main(int argc, char** argv) {
          [&](const CommandContext& c) { return App::RunLevelsValidate(c.dataDir, c.assets, std::cout); }},
         {prefs.command,
          [&](const CommandContext& c) { return App::RunPrefsCommand(prefs, c.dataDir, std::cout); }},
-        {analytics,
-         [&](const CommandContext& c) { return App::RunAnalyticsCommand(c.dataDir, std::cout, std::cerr); }},
+        {analytics.command,
+         [&](const CommandContext& c) {
+             return App::RunAnalyticsCommand(analytics, c.dataDir, std::cout, std::cerr);
+         }},
     };
 
     CLI11_PARSE(app, argc, argv);

@@ -1,12 +1,10 @@
-// The SQLite outbox of progression events: opening and checking the file, moving a damaged one aside, and
-// appends through one prepared statement with bound parameters.
+// The SQLite outbox of analytics events: opening and checking the file, moving a damaged one aside, and
+// reads and writes through prepared statements with bound parameters.
 #include "sdk/services/AnalyticsOutbox.h"
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <ctime>
-#include <fstream>
+#include <cctype>
 #include <system_error>
 #include <utility>
 
@@ -21,17 +19,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* CreateTable =
-    "CREATE TABLE IF NOT EXISTS progression_outbox("
+constexpr const char* CreateTables =
+    "CREATE TABLE IF NOT EXISTS analytics_events("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "status INTEGER NOT NULL CHECK (status BETWEEN 1 AND 3), "
-    "progression TEXT NOT NULL, "
-    "recorded_at INTEGER NOT NULL)";
-constexpr const char* InsertEvent =
-    "INSERT INTO progression_outbox(status, progression, recorded_at) VALUES (?1, ?2, ?3)";
-constexpr const char* SelectEvents = "SELECT id, status, progression FROM progression_outbox ORDER BY id";
-
-// SQLite keeps a rollback journal beside the database; it belongs to the file and moves with it.
+    "state INTEGER NOT NULL DEFAULT 0 CHECK (state BETWEEN 0 AND 2), "
+    "category TEXT NOT NULL, event_id TEXT NOT NULL, length INTEGER NOT NULL, "
+    "event_uuid TEXT NOT NULL, session_id TEXT NOT NULL, session_num INTEGER NOT NULL, "
+    "client_ts INTEGER NOT NULL); "
+    "CREATE TABLE IF NOT EXISTS analytics_values(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+constexpr const char* CreateIndex =
+    "CREATE INDEX IF NOT EXISTS analytics_events_by_state ON analytics_events(state, id)";
+constexpr const char* Columns =
+    "id, state, category, event_id, length, event_uuid, session_id, session_num, client_ts";
+const std::string SelectAll = fmt::format("SELECT {} FROM analytics_events ORDER BY id", Columns);
+const std::string SelectPending =
+    fmt::format("SELECT {} FROM analytics_events WHERE state = 0 ORDER BY id LIMIT ?1", Columns);
+constexpr const char* Insert =
+    "INSERT INTO analytics_events(category, event_id, length, event_uuid, session_id, session_num, "
+    "client_ts) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+constexpr const char* CountPending = "SELECT COUNT(*) FROM analytics_events WHERE state = 0";
+// The oldest pending events beyond the limit ?1, and the oldest settled ones beyond the limit ?2.
+constexpr const char* DropOldPending =
+    "DELETE FROM analytics_events WHERE id IN (SELECT id FROM analytics_events WHERE state = 0 "
+    "ORDER BY id DESC LIMIT -1 OFFSET ?1)";
+constexpr const char* DropOldSettled =
+    "DELETE FROM analytics_events WHERE id IN (SELECT id FROM analytics_events WHERE state <> 0 "
+    "ORDER BY id DESC LIMIT -1 OFFSET ?1)";
+constexpr const char* SettleEvent = "UPDATE analytics_events SET state = ?2 WHERE id = ?1 AND state = 0";
+constexpr const char* SelectValue = "SELECT value FROM analytics_values WHERE key = ?1";
+constexpr const char* UpsertValue =
+    "INSERT INTO analytics_values(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2";
 
 enum class OpenStatus { Ok, Damaged, Unusable };
 
@@ -47,34 +64,86 @@ Outcome Failure(sqlite3* db, int rc) {
             db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
 }
 
+std::string Text(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : "";
+}
+
+void Bind(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// A statement prepared for one use, finalised with the object.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) {
+        if (db) sqlite3_prepare_v2(db, sql.c_str(), -1, &_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return _statement; }
+    explicit operator bool() const { return _statement != nullptr; }
+
+private:
+    sqlite3_stmt* _statement = nullptr;
+};
+
+// Every row of a prepared SELECT of the event columns; false on a step error or a bad state.
+bool ReadRows(sqlite3_stmt* select, std::vector<AnalyticsOutbox::Entry>& entries, std::string& error) {
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        AnalyticsOutbox::Entry entry{
+            sqlite3_column_int64(select, 0),
+            static_cast<EventState>(sqlite3_column_int(select, 1)),
+            {Text(select, 2), Text(select, 3), sqlite3_column_int64(select, 4), Text(select, 5),
+             Text(select, 6), sqlite3_column_int64(select, 7), sqlite3_column_int64(select, 8)}};
+        entries.push_back(std::move(entry));
+    }
+    if (rc == SQLITE_DONE) return true;
+    error = sqlite3_errstr(rc);
+    return false;
+}
+
+// The one value row of a prepared SELECT, "" when none.
+std::string ReadValueRow(sqlite3_stmt* select, std::string_view key) {
+    if (!select) return "";
+    Bind(select, 1, key);
+    return sqlite3_step(select) == SQLITE_ROW ? Text(select, 0) : "";
+}
+
 }  // namespace
 
 struct AnalyticsOutbox::Impl {
     fs::path file;
+    OutboxLimits limits;
     bool persistent = false;
     sqlite3* db = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* select = nullptr;
 
     ~Impl() { Close(); }
 
     void Close() {
-        sqlite3_finalize(insert);
-        sqlite3_finalize(select);
         sqlite3_close(db);
-        insert = select = nullptr;
         db = nullptr;
     }
 
-    // Opens `name` (a path or ":memory:") and brings it to a checked outbox with both statements prepared.
+    // Runs a prepared writing statement to its end; false with an error line when it failed.
+    bool Run(sqlite3_stmt* statement, const char* what) {
+        const int rc = statement ? sqlite3_step(statement) : SQLITE_MISUSE;
+        if (rc == SQLITE_DONE) return true;
+        Engine::Log::Error("AnalyticsOutbox: could not {0} ({1}).", what, db ? sqlite3_errmsg(db) : "closed");
+        return false;
+    }
+
+    // Opens `name` (a path or ":memory:") and brings it to a checked outbox.
     Outcome Open(const std::string& name, bool onDisk) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
         int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
-        // Waits out a short lock (the command line reading the outbox) instead of failing.
+        // Waits out a short lock (another connection writing) instead of failing.
         sqlite3_busy_timeout(db, 2000);
         if (onDisk) {
-            // Rollback journal with full syncs: an append has reached the disk when it returns.
+            // Rollback journal with full syncs: a write has reached the disk when it returns.
             rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
                               nullptr);
             if (rc != SQLITE_OK) return Failure(db, rc);
@@ -87,21 +156,48 @@ struct AnalyticsOutbox::Impl {
             if (rc != SQLITE_ROW) return Failure(db, rc);
             if (result != "ok") return {OpenStatus::Damaged, "integrity check failed"};
         }
-        rc = sqlite3_exec(db, CreateTable, nullptr, nullptr, nullptr);
+        // A table of that name with other columns means the file is not an outbox of ours; it is found
+        // before anything is written, so the file moves aside as it was.
+        if (HasEventsTable() && (!Statement(db, SelectAll) || !Statement(db, Insert)))
+            return {OpenStatus::Damaged, "the analytics_events table has other columns"};
+        rc = sqlite3_exec(db, CreateTables, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
-        // A table of that name with other columns fails here: the file is not an outbox of ours.
-        if (sqlite3_prepare_v2(db, InsertEvent, -1, &insert, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, SelectEvents, -1, &select, nullptr) != SQLITE_OK)
-            return {OpenStatus::Damaged, "the progression_outbox table has other columns"};
+        rc = sqlite3_exec(db, CreateIndex, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Failure(db, rc);
         return {};
+    }
+
+    bool HasEventsTable() const {
+        Statement probe(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'analytics_events'");
+        return probe && sqlite3_step(probe.get()) == SQLITE_ROW;
     }
 
     void OpenInMemory() {
         Close();
         persistent = false;
         if (Outcome memory = Open(":memory:", false); memory.status != OpenStatus::Ok)
-            Engine::Log::Error("AnalyticsOutbox: no outbox at all ({0}); progression events are dropped.",
+            Engine::Log::Error("AnalyticsOutbox: no outbox at all ({0}); analytics events are dropped.",
                                memory.reason);
+    }
+
+    std::int64_t Count() const {
+        Statement count(db, CountPending);
+        return count && sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+    }
+
+    // Removes what the limits do not keep; the pending events dropped are counted in the log.
+    void ApplyLimits() {
+        const std::int64_t over = Count() - limits.maxPending;
+        if (over > 0) {
+            Statement drop(db, DropOldPending);
+            if (drop) sqlite3_bind_int64(drop.get(), 1, limits.maxPending);
+            if (Run(drop.get(), "drop old events"))
+                Engine::Log::Warning(
+                    "AnalyticsOutbox: the outbox is full; dropped the {0} oldest unsent events.", over);
+        }
+        Statement prune(db, DropOldSettled);
+        if (prune) sqlite3_bind_int64(prune.get(), 1, limits.maxDone);
+        Run(prune.get(), "remove old sent events");
     }
 };
 
@@ -109,14 +205,17 @@ AnalyticsOutbox::AnalyticsOutbox() : _impl(std::make_unique<Impl>()) {
     _impl->OpenInMemory();
 }
 
-AnalyticsOutbox::AnalyticsOutbox(const fs::path& file) : _impl(std::make_unique<Impl>()) {
+AnalyticsOutbox::AnalyticsOutbox(const fs::path& file, OutboxLimits limits)
+    : _impl(std::make_unique<Impl>()) {
     Impl& impl = *_impl;
     impl.file = file;
+    impl.limits = limits;
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    Outcome outcome = Engine::SqliteFile::HasForeignHeader(file) ? Outcome{OpenStatus::Damaged, "not a SQLite database"}
-                                             : impl.Open(file.string(), true);
+    Outcome outcome = Engine::SqliteFile::HasForeignHeader(file)
+                          ? Outcome{OpenStatus::Damaged, "not a SQLite database"}
+                          : impl.Open(file.string(), true);
     if (outcome.status == OpenStatus::Damaged) {
         impl.Close();
         std::string error;
@@ -130,7 +229,7 @@ AnalyticsOutbox::AnalyticsOutbox(const fs::path& file) : _impl(std::make_unique<
         }
     }
     if (outcome.status != OpenStatus::Ok) {
-        Engine::Log::Error("AnalyticsOutbox: cannot use {0} ({1}); progression events are kept in memory.",
+        Engine::Log::Error("AnalyticsOutbox: cannot use {0} ({1}); analytics events are kept in memory.",
                            file.string(), outcome.reason);
         impl.OpenInMemory();
         return;
@@ -140,92 +239,165 @@ AnalyticsOutbox::AnalyticsOutbox(const fs::path& file) : _impl(std::make_unique<
 
 AnalyticsOutbox::~AnalyticsOutbox() = default;
 
-bool AnalyticsOutbox::Append(ProgressionStatus status, std::string_view progression) {
+bool AnalyticsOutbox::Append(const AnalyticsEvent& event) {
     Impl& impl = *_impl;
-    if (!impl.insert) return false;
-    // A single INSERT in autocommit mode is a transaction of its own: committed (and synced) on return.
-    sqlite3_bind_int(impl.insert, 1, static_cast<int>(status));
-    sqlite3_bind_text(impl.insert, 2, progression.data(), static_cast<int>(progression.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_int64(impl.insert, 3, static_cast<sqlite3_int64>(std::time(nullptr)));
-    const int rc = sqlite3_step(impl.insert);
-    sqlite3_reset(impl.insert);
-    sqlite3_clear_bindings(impl.insert);
-    if (rc == SQLITE_DONE) return true;
-    Engine::Log::Error("AnalyticsOutbox: could not store a progression event ({0}).",
-                       sqlite3_errmsg(impl.db));
-    return false;
-}
-
-namespace {
-
-// Every row of a prepared SELECT of (id, status, progression); false on a step error or a bad status.
-bool ReadRows(sqlite3_stmt* select, std::vector<AnalyticsOutbox::Entry>& entries, std::string& error) {
-    int rc;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const sqlite3_int64 status = sqlite3_column_int64(select, 1);
-        if (!IsProgressionStatus(status)) {
-            error =
-                fmt::format("event {0} has the unknown status {1}", sqlite3_column_int64(select, 0), status);
-            return false;
-        }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-        entries.push_back(
-            {sqlite3_column_int64(select, 0), static_cast<ProgressionStatus>(status),
-             text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 2))) : ""});
+    Statement insert(impl.db, Insert);
+    if (insert) {
+        Bind(insert.get(), 1, event.category);
+        Bind(insert.get(), 2, event.eventId);
+        sqlite3_bind_int64(insert.get(), 3, event.length);
+        Bind(insert.get(), 4, event.eventUuid);
+        Bind(insert.get(), 5, event.sessionId);
+        sqlite3_bind_int64(insert.get(), 6, event.sessionNum);
+        sqlite3_bind_int64(insert.get(), 7, event.clientTs);
     }
-    if (rc == SQLITE_DONE) return true;
-    error = sqlite3_errstr(rc);
-    return false;
+    // A single INSERT in autocommit mode is a transaction of its own: committed (and synced) on return.
+    if (!impl.Run(insert.get(), "store an analytics event")) return false;
+    impl.ApplyLimits();
+    return true;
 }
-
-}  // namespace
 
 std::vector<AnalyticsOutbox::Entry> AnalyticsOutbox::Entries() const {
     std::vector<Entry> entries;
-    if (!_impl->select) return entries;
+    Statement select(_impl->db, SelectAll);
     std::string error;
-    if (!ReadRows(_impl->select, entries, error))
+    if (select && !ReadRows(select.get(), entries, error))
         Engine::Log::Error("AnalyticsOutbox: could not read the outbox ({0}).", error);
-    sqlite3_reset(_impl->select);
     return entries;
+}
+
+std::vector<AnalyticsOutbox::Entry> AnalyticsOutbox::Pending(size_t limit) const {
+    std::vector<Entry> entries;
+    Statement select(_impl->db, SelectPending);
+    if (!select) return entries;
+    sqlite3_bind_int64(select.get(), 1, static_cast<sqlite3_int64>(limit));
+    std::string error;
+    if (!ReadRows(select.get(), entries, error))
+        Engine::Log::Error("AnalyticsOutbox: could not read the outbox ({0}).", error);
+    return entries;
+}
+
+size_t AnalyticsOutbox::PendingCount() const {
+    return static_cast<size_t>(_impl->Count());
+}
+
+bool AnalyticsOutbox::Settle(const std::vector<std::int64_t>& ids, EventState state) {
+    Impl& impl = *_impl;
+    if (ids.empty()) return true;
+    if (!impl.db) return false;
+    if (sqlite3_exec(impl.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Engine::Log::Error("AnalyticsOutbox: could not mark events ({0}).", sqlite3_errmsg(impl.db));
+        return false;
+    }
+    Statement update(impl.db, SettleEvent);
+    bool ok = static_cast<bool>(update);
+    for (std::int64_t id : ids) {
+        if (!ok) break;
+        sqlite3_bind_int64(update.get(), 1, id);
+        sqlite3_bind_int(update.get(), 2, static_cast<int>(state));
+        ok = impl.Run(update.get(), "mark an event");
+        sqlite3_reset(update.get());
+    }
+    if (ok) ok = sqlite3_exec(impl.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    impl.ApplyLimits();
+    return true;
+}
+
+std::string AnalyticsOutbox::Value(std::string_view key) const {
+    Statement select(_impl->db, SelectValue);
+    return ReadValueRow(select.get(), key);
+}
+
+bool AnalyticsOutbox::SetValue(std::string_view key, std::string_view value) {
+    Statement upsert(_impl->db, UpsertValue);
+    if (upsert) {
+        Bind(upsert.get(), 1, key);
+        Bind(upsert.get(), 2, value);
+    }
+    return _impl->Run(upsert.get(), "store a value");
 }
 
 bool AnalyticsOutbox::IsPersistent() const {
     return _impl->persistent;
 }
 
-std::optional<std::vector<AnalyticsOutbox::Entry>> AnalyticsOutbox::ReadFile(const fs::path& file,
-                                                                             std::string& error) {
+const fs::path& AnalyticsOutbox::File() const {
+    return _impl->file;
+}
+
+namespace {
+
+// The outbox file opened read-only, or null with the reason in `error`.
+sqlite3* OpenReadOnly(const fs::path& file, std::string& error) {
     if (!Engine::SqliteFile::Exists(file)) {
         error = "there is no outbox file";
-        return std::nullopt;
+        return nullptr;
     }
     if (Engine::SqliteFile::HasForeignHeader(file)) {
         error = "the file is not a SQLite database";
-        return std::nullopt;
+        return nullptr;
     }
     sqlite3* db = nullptr;
-    sqlite3_stmt* select = nullptr;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open the file";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+}  // namespace
+
+std::optional<std::vector<AnalyticsOutbox::Entry>> AnalyticsOutbox::ReadFile(const fs::path& file,
+                                                                             std::string& error) {
+    sqlite3* db = OpenReadOnly(file, error);
+    if (!db) return std::nullopt;
     std::optional<std::vector<Entry>> result;
-    int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        rc = sqlite3_prepare_v2(db, SelectEvents, -1, &select, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    } else {
+    {
+        Statement select(db, SelectAll);
         std::vector<Entry> entries;
-        if (ReadRows(select, entries, error)) result = std::move(entries);
+        if (!select)
+            error = sqlite3_errmsg(db);
+        else if (ReadRows(select.get(), entries, error))
+            result = std::move(entries);
     }
-    sqlite3_finalize(select);
     sqlite3_close(db);
     return result;
 }
 
+std::string AnalyticsOutbox::ReadValue(const fs::path& file, std::string_view key) {
+    std::string error;
+    sqlite3* db = OpenReadOnly(file, error);
+    if (!db) return "";
+    std::string value;
+    {
+        Statement select(db, SelectValue);
+        value = ReadValueRow(select.get(), key);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 std::string AnalyticsOutbox::FormatLine(const Entry& entry) {
-    return Engine::ToText(entry.status) + " " + entry.progression;
+    std::string state(Engine::EnumName(entry.state));
+    for (char& c : state) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const AnalyticsEvent& event = entry.event;
+    std::string text = event.category;
+    if (event.category == AnalyticsEvent::Progression) {
+        // "Start:level_001" reads "Start level_001".
+        text = event.eventId;
+        if (const size_t colon = text.find(':'); colon != std::string::npos) text[colon] = ' ';
+    } else if (event.category == AnalyticsEvent::SessionStart) {
+        text = "session start";
+    } else if (event.category == AnalyticsEvent::SessionEnd) {
+        text = fmt::format("session end after {} s", event.length);
+    }
+    return text + " (" + state + ")";
 }
 
 }  // namespace Quillfen::SDK::Services

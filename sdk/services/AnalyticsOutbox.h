@@ -1,5 +1,8 @@
-// The analytics service's durable outbox: progression events in a SQLite table, in the order they were
-// recorded, kept until a transport sends them. Each append is its own transaction.
+// The analytics service's durable outbox: events in a SQLite table in the order they were recorded, each
+// pending until the collector acknowledged it (then sent) or refused it as malformed (then rejected), and
+// a few values of the install (user id, session count, the last send error). Every write is its own
+// transaction, durable when the call returns. Several connections (the game and its transport thread, or
+// the command line) may use one file at once.
 #pragma once
 
 #include <cstdint>
@@ -10,41 +13,66 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/services/ProgressionStatus.h"
+#include "engine/core/Text.h"
+#include "sdk/services/AnalyticsEvent.h"
 
 namespace Quillfen::SDK::Services {
+
+enum class EventState : std::int32_t { Pending = 0, Sent = 1, Rejected = 2 };
+
+struct OutboxLimits {
+    // Pending events kept at most; the oldest go first, with a count in the log.
+    std::int64_t maxPending = 10000;
+    // Sent and rejected events kept for the command line to show; older ones are removed.
+    std::int64_t maxDone = 200;
+};
 
 class AnalyticsOutbox {
 public:
     struct Entry {
         std::int64_t id;  // grows with every append: the order of recording
-        ProgressionStatus status;
-        std::string progression;
+        EventState state;
+        AnalyticsEvent event;
         bool operator==(const Entry&) const = default;
     };
 
     // Opens the outbox at `file`, creating it (and its folder) when missing. Never throws: a damaged file
     // is moved aside and replaced by an empty outbox, and a file that cannot be used at all gives an error
     // line and an outbox kept in memory.
-    explicit AnalyticsOutbox(const std::filesystem::path& file);
+    explicit AnalyticsOutbox(const std::filesystem::path& file, OutboxLimits limits = {});
     // An outbox in memory only (a run without a data directory).
     AnalyticsOutbox();
     ~AnalyticsOutbox();
     AnalyticsOutbox(const AnalyticsOutbox&) = delete;
     AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
 
-    // Appends one event; false (with an error line) when it could not be stored.
-    bool Append(ProgressionStatus status, std::string_view progression);
+    // Appends one pending event, then applies the limits; false (with an error line) when it could not
+    // be stored.
+    bool Append(const AnalyticsEvent& event);
     // Every stored event, oldest first.
     std::vector<Entry> Entries() const;
+    // The oldest `limit` pending events.
+    std::vector<Entry> Pending(size_t limit) const;
+    size_t PendingCount() const;
+    // Moves those of the events that are pending to `state`, all in one transaction; false (with an error
+    // line) when the outbox could not be written.
+    bool Settle(const std::vector<std::int64_t>& ids, EventState state);
+
+    // A value of the install kept with the events ("" when unset).
+    std::string Value(std::string_view key) const;
+    bool SetValue(std::string_view key, std::string_view value);
+
     // False when events live in memory only.
     bool IsPersistent() const;
+    const std::filesystem::path& File() const;
 
     // Reads the outbox file without creating or changing it. Nullopt, with the reason in `error`, when the
     // file is missing or is not a readable outbox.
     static std::optional<std::vector<Entry>> ReadFile(const std::filesystem::path& file, std::string& error);
+    // One value of the outbox file, read the same way ("" when unset or unreadable).
+    static std::string ReadValue(const std::filesystem::path& file, std::string_view key);
 
-    // "<Status> <progression>", the form the command line prints: "Start level_001".
+    // The form the command line prints: "Start level_001 (pending)", "session end after 95 s (sent)".
     static std::string FormatLine(const Entry& entry);
 
 private:
@@ -53,3 +81,5 @@ private:
 };
 
 }  // namespace Quillfen::SDK::Services
+
+ENGINE_ENUM(Quillfen::SDK::Services::EventState, Pending, Sent, Rejected)

@@ -1,9 +1,17 @@
-// The analytics service: initialisation against its scene component and the outbox, and event recording.
+// The analytics service: initialisation against its scene component and the outbox, the session's
+// events, and the transport's start and stop.
 #include "sdk/services/AnalyticsService.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <utility>
 
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
 #include "sdk/services/AnalyticsServiceHost.h"
+#include "sdk/services/AnalyticsSettings.h"
+#include "sdk/services/CollectorUploader.h"
 
 namespace Quillfen::SDK::Services {
 
@@ -30,6 +38,44 @@ void AnalyticsService::Initialize() {
         _outbox = std::make_unique<AnalyticsOutbox>(dataDirectory / OutboxFileName);
         Engine::Log::Info("AnalyticsService: initialised; progression events go to the outbox.");
     }
+    // The install's user id and session count live with the events they annotate.
+    if (_outbox->Value(CollectorUploader::UserIdKey).empty())
+        _outbox->SetValue(CollectorUploader::UserIdKey, NewUuid());
+    _sessionNum = std::atoll(_outbox->Value(SessionCountKey).c_str()) + 1;
+    _outbox->SetValue(SessionCountKey, std::to_string(_sessionNum));
+    _sessionId = NewUuid();
+    _sessionStart = std::chrono::steady_clock::now();
+    Record(AnalyticsEvent::SessionStart);
+    StartTransport();
+}
+
+void AnalyticsService::StartTransport() {
+    const auto& options = Engine::Runtime::Current().options();
+    const AnalyticsSettings settings = AnalyticsSettings::Load(options.dataDirectory, options.buildKind);
+    if (const auto problem = settings.Problem()) {
+        Engine::Log::Warning(
+            "AnalyticsService: nothing is sent to the collector ({0}); events stay in the outbox.", *problem);
+        return;
+    }
+    if (!_outbox->IsPersistent()) {
+        Engine::Log::Warning("AnalyticsService: nothing is sent to the collector without an outbox file.");
+        return;
+    }
+    _transport = std::make_unique<AnalyticsTransport>(_outbox->File(), settings, _transportOptions);
+    Engine::Log::Info("AnalyticsService: sending events to {0}.", settings.baseUrl);
+}
+
+void AnalyticsService::Record(std::string category, std::string eventId, std::int64_t length) {
+    AnalyticsEvent event;
+    event.category = std::move(category);
+    event.eventId = std::move(eventId);
+    event.length = length;
+    event.eventUuid = NewUuid();
+    event.sessionId = _sessionId;
+    event.sessionNum = _sessionNum;
+    event.clientTs = static_cast<std::int64_t>(std::time(nullptr));
+    if (!_outbox->Append(event)) return;
+    if (_transport) _transport->Notify();
 }
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view progression) {
@@ -41,13 +87,20 @@ void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string
         _warnedUninitialised = true;
         return;
     }
-    if (!_outbox->Append(status, progression)) return;
+    Record(AnalyticsEvent::Progression, ProgressionEventId(status, progression));
     const auto* host = Engine::FindObjectOfType<AnalyticsServiceHost>();
     if (host && host->logEvents)
         Engine::Log::Info("AnalyticsService: progression event {0} {1}", Engine::ToText(status), progression);
 }
 
 void AnalyticsService::Shutdown() {
+    if (_outbox) {
+        const auto length = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::steady_clock::now() - _sessionStart);
+        Record(AnalyticsEvent::SessionEnd, "", length.count());
+    }
+    if (_transport) _transport->Stop();
+    _transport.reset();
     _outbox.reset();
 }
 

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include "sdk/services/ServiceSettings.h"
+
 namespace Quillfen::SDK::Services {
 
 struct AttributionSettings {
     static constexpr const char* DevKeyVariable = "QUILLFEN_ATTRIBUTION_DEV_KEY";
     static constexpr const char* AppIDVariable = "QUILLFEN_ATTRIBUTION_APP_ID";
-    static constexpr const char* SettingsFileName = "settings.json";
+    static constexpr const char* SettingsFileName = ServiceSettings::FileName;
 
     std::string devKey;
     std::string appID;

@@ -138,6 +138,20 @@ inline void WriteAttributionSettings(const fs::path& dataDirectory, std::string_
               fmt::format(R"({{"attribution": {{"devKey": "{}", "appID": "{}"}}}})", devKey, appID));
 }
 
+// The progression events among `entries` as "<Status> <name>" lines ("Start:level_001" reads
+// "Start level_001").
+inline std::vector<std::string> ProgressionLines(
+    const std::vector<Quillfen::SDK::Services::AnalyticsOutbox::Entry>& entries) {
+    std::vector<std::string> lines;
+    for (const auto& entry : entries) {
+        if (entry.event.category != Quillfen::SDK::Services::AnalyticsEvent::Progression) continue;
+        std::string line = entry.event.eventId;
+        if (const size_t colon = line.find(':'); colon != std::string::npos) line[colon] = ' ';
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 struct SdkRunOptions {
     Engine::BuildKind buildKind = Engine::BuildKind::Development;
     WrapperSwitches switches;
@@ -193,13 +207,10 @@ public:
             nullptr, Completed(levelIndex, levelIndex, isSuccess, 0));
     }
 
-    // The outbox of the running service as "<Status> <name>" lines.
+    // The progression events of the running service's outbox as "<Status> <name>" lines.
     static std::vector<std::string> OutboxLines() {
-        std::vector<std::string> lines;
-        if (const auto* outbox = Quillfen::SDK::Services::AnalyticsService::Current().Outbox())
-            for (const auto& entry : outbox->Entries())
-                lines.push_back(Quillfen::SDK::Services::AnalyticsOutbox::FormatLine(entry));
-        return lines;
+        const auto* outbox = Quillfen::SDK::Services::AnalyticsService::Current().Outbox();
+        return outbox ? ProgressionLines(outbox->Entries()) : std::vector<std::string>{};
     }
     fs::path OutboxFile() const {
         return dataDirectory / Quillfen::SDK::Services::AnalyticsService::OutboxFileName;
@@ -227,14 +238,12 @@ public:
     Engine::Runtime runtime;
 };
 
-// The outbox file's events as "<Status> <name>" lines, read without a runtime; empty when unreadable.
+// The outbox file's progression events as "<Status> <name>" lines, read without a runtime; empty when
+// unreadable.
 inline std::vector<std::string> ReadOutboxFile(const fs::path& file) {
     std::string error;
-    std::vector<std::string> lines;
-    if (auto entries = Quillfen::SDK::Services::AnalyticsOutbox::ReadFile(file, error))
-        for (const auto& entry : *entries)
-            lines.push_back(Quillfen::SDK::Services::AnalyticsOutbox::FormatLine(entry));
-    return lines;
+    const auto entries = Quillfen::SDK::Services::AnalyticsOutbox::ReadFile(file, error);
+    return entries ? ProgressionLines(*entries) : std::vector<std::string>{};
 }
 
 }  // namespace SdkTesting

@@ -1,5 +1,5 @@
-// The analytics outbox: order and durability, values stored as given, read-only reading, and what happens
-// to a damaged or unusable file.
+// The analytics outbox: order and durability, values stored as given, states and limits, read-only
+// reading, and what happens to a damaged or unusable file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -15,9 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using Engine::LogLevel;
+using Quillfen::SDK::Services::AnalyticsEvent;
 using Quillfen::SDK::Services::AnalyticsOutbox;
+using Quillfen::SDK::Services::EventState;
 using Quillfen::SDK::Services::ProgressionStatus;
 using Lines = std::vector<std::string>;
+
+AnalyticsEvent Progression(ProgressionStatus status, std::string_view name) {
+    AnalyticsEvent event;
+    event.category = AnalyticsEvent::Progression;
+    event.eventId = Quillfen::SDK::Services::ProgressionEventId(status, name);
+    event.eventUuid = Quillfen::SDK::Services::NewUuid();
+    event.sessionId = "session";
+    event.sessionNum = 3;
+    event.clientTs = 1700000000;
+    return event;
+}
 
 Lines LinesOf(const std::vector<AnalyticsOutbox::Entry>& entries) {
     Lines lines;
@@ -39,12 +52,12 @@ TEST(AnalyticsOutbox, KeepsEventsInOrderAcrossReopeningAndReadsThemReadOnly) {
     {
         AnalyticsOutbox outbox(file);
         EXPECT_TRUE(outbox.IsPersistent());
-        EXPECT_TRUE(outbox.Append(ProgressionStatus::Start, "level_001"));
-        EXPECT_TRUE(outbox.Append(ProgressionStatus::Complete, "level_001"));
+        EXPECT_TRUE(outbox.Append(Progression(ProgressionStatus::Start, "level_001")));
+        EXPECT_TRUE(outbox.Append(Progression(ProgressionStatus::Complete, "level_001")));
     }
     {
         AnalyticsOutbox outbox(file);
-        EXPECT_TRUE(outbox.Append(ProgressionStatus::Fail, "level_002"));
+        EXPECT_TRUE(outbox.Append(Progression(ProgressionStatus::Fail, "level_002")));
         const auto entries = outbox.Entries();
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_LT(entries[0].id, entries[1].id);
@@ -53,23 +66,26 @@ TEST(AnalyticsOutbox, KeepsEventsInOrderAcrossReopeningAndReadsThemReadOnly) {
     std::string error;
     const auto read = AnalyticsOutbox::ReadFile(file, error);
     ASSERT_TRUE(read) << error;
-    EXPECT_EQ(LinesOf(*read), Lines({"Start level_001", "Complete level_001", "Fail level_002"}));
+    EXPECT_EQ(LinesOf(*read), Lines({"Start level_001 (pending)", "Complete level_001 (pending)",
+                                     "Fail level_002 (pending)"}));
 }
 
 TEST(AnalyticsOutbox, StoresNamesExactlyAsGivenThroughBoundParameters) {
     SdkTesting::TempDirectory dir;
     const fs::path file = dir.path() / "outbox.sqlite";
-    const std::string hostile = "level_001'); DROP TABLE progression_outbox; --";
+    const std::string hostile = "level_001'); DROP TABLE analytics_events; --";
     const std::string withNul("a\0b", 3);
     AnalyticsOutbox outbox(file);
-    ASSERT_TRUE(outbox.Append(ProgressionStatus::Start, hostile));
-    ASSERT_TRUE(outbox.Append(ProgressionStatus::Start, withNul));
-    ASSERT_TRUE(outbox.Append(ProgressionStatus::Fail, "niveau_ü_€"));
+    const std::vector<AnalyticsEvent> events = {Progression(ProgressionStatus::Start, hostile),
+                                                Progression(ProgressionStatus::Start, withNul),
+                                                Progression(ProgressionStatus::Fail, "niveau_ü_€")};
+    for (const auto& event : events) ASSERT_TRUE(outbox.Append(event));
     const auto entries = outbox.Entries();
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].progression, hostile);
-    EXPECT_EQ(entries[1].progression, withNul);
-    EXPECT_EQ(entries[2].progression, "niveau_ü_€");
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(entries[i].event, events[i]);
+        EXPECT_EQ(entries[i].state, EventState::Pending);
+    }
 }
 
 TEST(AnalyticsOutbox, ReadingAMissingFileCreatesNothing) {
@@ -88,7 +104,7 @@ TEST(AnalyticsOutbox, ADamagedFileIsMovedAsideWithItsBytesAndAFreshOutboxStarts)
     } cases[] = {
         {"not a database", false, "this is not an outbox"},
         {"a table of the same name with other columns", true,
-         "CREATE TABLE progression_outbox(x TEXT); INSERT INTO progression_outbox VALUES ('keep me');"},
+         "CREATE TABLE analytics_events(x TEXT); INSERT INTO analytics_events VALUES ('keep me');"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,8 +122,8 @@ TEST(AnalyticsOutbox, ADamagedFileIsMovedAsideWithItsBytesAndAFreshOutboxStarts)
         Engine::LogCapture log;
         AnalyticsOutbox outbox(file);
         EXPECT_TRUE(outbox.IsPersistent());
-        EXPECT_TRUE(outbox.Append(ProgressionStatus::Start, "level_001"));
-        EXPECT_EQ(LinesOf(outbox.Entries()), Lines{"Start level_001"});
+        EXPECT_TRUE(outbox.Append(Progression(ProgressionStatus::Start, "level_001")));
+        EXPECT_EQ(LinesOf(outbox.Entries()), Lines{"Start level_001 (pending)"});
         EXPECT_EQ(log.Count(LogLevel::Error, "was damaged"), 1u);
         const auto moved = MovedAside(dir.path());
         ASSERT_EQ(moved.size(), 1u);
@@ -121,16 +137,77 @@ TEST(AnalyticsOutbox, AnUnusablePlaceKeepsEventsInMemory) {
     Engine::LogCapture log;
     AnalyticsOutbox outbox(dir.path() / "file" / "outbox.sqlite");
     EXPECT_FALSE(outbox.IsPersistent());
-    EXPECT_EQ(log.Count(LogLevel::Error, "progression events are kept in memory"), 1u);
-    EXPECT_TRUE(outbox.Append(ProgressionStatus::Complete, "level_003"));
-    EXPECT_EQ(LinesOf(outbox.Entries()), Lines{"Complete level_003"});
+    EXPECT_EQ(log.Count(LogLevel::Error, "analytics events are kept in memory"), 1u);
+    EXPECT_TRUE(outbox.Append(Progression(ProgressionStatus::Complete, "level_003")));
+    EXPECT_EQ(LinesOf(outbox.Entries()), Lines{"Complete level_003 (pending)"});
 }
 
-TEST(AnalyticsOutbox, LinesNameTheStatus) {
-    EXPECT_EQ(AnalyticsOutbox::FormatLine({1, ProgressionStatus::Start, "level_001"}), "Start level_001");
-    EXPECT_EQ(AnalyticsOutbox::FormatLine({2, ProgressionStatus::Complete, "level_042"}),
-              "Complete level_042");
-    EXPECT_EQ(AnalyticsOutbox::FormatLine({3, ProgressionStatus::Fail, "level_1000"}), "Fail level_1000");
+TEST(AnalyticsOutbox, SettledEventsLeaveThePendingOnesInOrderAndStayOnlyAsOtherStates) {
+    SdkTesting::TempDirectory dir;
+    AnalyticsOutbox outbox(dir.path() / "outbox.sqlite");
+    for (const char* name : {"level_001", "level_002", "level_003", "level_004"})
+        ASSERT_TRUE(outbox.Append(Progression(ProgressionStatus::Start, name)));
+    const auto firstTwo = outbox.Pending(2);
+    ASSERT_EQ(LinesOf(firstTwo), Lines({"Start level_001 (pending)", "Start level_002 (pending)"}));
+    EXPECT_TRUE(outbox.Settle({firstTwo[0].id, firstTwo[1].id}, EventState::Sent));
+    const auto third = outbox.Pending(1);
+    EXPECT_TRUE(outbox.Settle({third[0].id}, EventState::Rejected));
+    // Settling is for pending events only: a sent one stays sent.
+    EXPECT_TRUE(outbox.Settle({firstTwo[0].id}, EventState::Rejected));
+    EXPECT_EQ(outbox.PendingCount(), 1u);
+    EXPECT_EQ(LinesOf(outbox.Entries()), Lines({"Start level_001 (sent)", "Start level_002 (sent)",
+                                                "Start level_003 (rejected)", "Start level_004 (pending)"}));
+}
+
+TEST(AnalyticsOutbox, AFullOutboxDropsTheOldestPendingEventsWithACountAndKeepsFewSettledOnes) {
+    SdkTesting::TempDirectory dir;
+    Engine::LogCapture log;
+    AnalyticsOutbox outbox(dir.path() / "outbox.sqlite", {.maxPending = 3, .maxDone = 1});
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(outbox.Append(Progression(ProgressionStatus::Start, fmt::format("level_{:03d}", i))));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "the outbox is full; dropped the 1 oldest unsent events."), 2u);
+    const auto pending = outbox.Pending(10);
+    EXPECT_EQ(LinesOf(pending),
+              Lines({"Start level_003 (pending)", "Start level_004 (pending)", "Start level_005 (pending)"}));
+    ASSERT_TRUE(outbox.Settle({pending[0].id, pending[1].id}, EventState::Sent));
+    EXPECT_EQ(LinesOf(outbox.Entries()), Lines({"Start level_004 (sent)", "Start level_005 (pending)"}));
+}
+
+TEST(AnalyticsOutbox, KeepsValuesOfTheInstallAcrossReopeningAndReadsThemReadOnly) {
+    SdkTesting::TempDirectory dir;
+    const fs::path file = dir.path() / "outbox.sqlite";
+    {
+        AnalyticsOutbox outbox(file);
+        EXPECT_EQ(outbox.Value("user_id"), "");
+        ASSERT_TRUE(outbox.SetValue("user_id", "u-1"));
+        ASSERT_TRUE(outbox.SetValue("user_id", "u-2"));
+    }
+    EXPECT_EQ(AnalyticsOutbox(file).Value("user_id"), "u-2");
+    EXPECT_EQ(AnalyticsOutbox::ReadValue(file, "user_id"), "u-2");
+    EXPECT_EQ(AnalyticsOutbox::ReadValue(dir.path() / "none.sqlite", "user_id"), "");
+    EXPECT_FALSE(fs::exists(dir.path() / "none.sqlite"));
+}
+
+TEST(AnalyticsOutbox, LinesNameTheEventAndItsState) {
+    AnalyticsEvent start;
+    start.category = AnalyticsEvent::SessionStart;
+    AnalyticsEvent end;
+    end.category = AnalyticsEvent::SessionEnd;
+    end.length = 95;
+    const struct {
+        AnalyticsOutbox::Entry entry;
+        const char* line;
+    } cases[] = {
+        {{1, EventState::Pending, Progression(ProgressionStatus::Start, "level_001")},
+         "Start level_001 (pending)"},
+        {{2, EventState::Sent, Progression(ProgressionStatus::Complete, "level_042")},
+         "Complete level_042 (sent)"},
+        {{3, EventState::Rejected, Progression(ProgressionStatus::Fail, "level_1000")},
+         "Fail level_1000 (rejected)"},
+        {{4, EventState::Sent, start}, "session start (sent)"},
+        {{5, EventState::Pending, end}, "session end after 95 s (pending)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AnalyticsOutbox::FormatLine(c.entry), c.line);
 }
 
 }  // namespace
