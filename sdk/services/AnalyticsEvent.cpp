@@ -12,6 +12,19 @@ std::string ProgressionEventId(ProgressionStatus status, std::string_view progre
     return Engine::ToText(status) + ":" + std::string(progression);
 }
 
+std::string Describe(const AnalyticsEvent& event) {
+    if (event.category == AnalyticsEvent::Progression) {
+        // "Start:level_001" reads "Start level_001".
+        std::string text = event.eventId;
+        if (const size_t colon = text.find(':'); colon != std::string::npos) text[colon] = ' ';
+        return text;
+    }
+    if (event.category == AnalyticsEvent::SessionStart) return "session start";
+    if (event.category == AnalyticsEvent::SessionEnd)
+        return fmt::format("session end after {} s", event.length);
+    return event.category;
+}
+
 std::string NewUuid() {
     // Its own generator: the game's global one must stay untouched for deterministic runs.
     static std::mutex mutex;

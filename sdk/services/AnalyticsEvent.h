@@ -30,6 +30,9 @@ struct AnalyticsEvent {
 // "Start:level_001".
 std::string ProgressionEventId(ProgressionStatus status, std::string_view progression);
 
+// How people read the event: "Start level_001", "session start", "session end after 95 s".
+std::string Describe(const AnalyticsEvent& event);
+
 // A random (version 4) UUID in its lower-case text form.
 std::string NewUuid();
 

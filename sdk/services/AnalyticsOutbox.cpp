@@ -386,18 +386,7 @@ std::string AnalyticsOutbox::ReadValue(const fs::path& file, std::string_view ke
 std::string AnalyticsOutbox::FormatLine(const Entry& entry) {
     std::string state(Engine::EnumName(entry.state));
     for (char& c : state) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const AnalyticsEvent& event = entry.event;
-    std::string text = event.category;
-    if (event.category == AnalyticsEvent::Progression) {
-        // "Start:level_001" reads "Start level_001".
-        text = event.eventId;
-        if (const size_t colon = text.find(':'); colon != std::string::npos) text[colon] = ' ';
-    } else if (event.category == AnalyticsEvent::SessionStart) {
-        text = "session start";
-    } else if (event.category == AnalyticsEvent::SessionEnd) {
-        text = fmt::format("session end after {} s", event.length);
-    }
-    return text + " (" + state + ")";
+    return Describe(entry.event) + " (" + state + ")";
 }
 
 }  // namespace Quillfen::SDK::Services

@@ -88,12 +88,12 @@ void AnalyticsTransport::Run() {
                 _notified = false;
                 break;
             case CollectorUploader::Outcome::Retry: {
-                // At quitting, a collector that does not answer is not waited for.
+                // A failure while flushing at quitting ends the thread: the rest waits for the next run.
                 if (_stopping) return;
                 const auto delay =
                     BackoffDelay(++failures, _options.firstBackoff, _options.maxBackoff, unit(random));
+                // Stopping cuts the pause short: the flush makes one more attempt.
                 _wake.wait_for(lock, delay, [&] { return _stopping; });
-                if (_stopping) return;
                 break;
             }
             case CollectorUploader::Outcome::Stopped:

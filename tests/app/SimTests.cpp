@@ -136,8 +136,11 @@ TEST_F(SimTest, SigintEndsTheRunLikeAClosedWindowAndTheUnfinishedLevelIsAFail) {
     // on the level-end screen finds that level already completed (and reported so), though its line was
     // never printed; one between two levels finds nothing in play.
     std::ostringstream events, errors;
-    ASSERT_EQ(App::RunAnalyticsCommand(dataDir, events, errors), 0) << errors.str();
-    const auto sent = Lines(events.str());
+    ASSERT_EQ(App::RunAnalyticsList(dataDir, events, errors), 0) << errors.str();
+    // The progression events; the session's own events stand before and after them.
+    std::vector<std::string> sent;
+    for (const auto& line : Lines(events.str()))
+        if (line.rfind("session ", 0) != 0) sent.push_back(line);
     ASSERT_FALSE(sent.empty());
     if (sent.back().rfind("Complete level_", 0) != 0) {
         EXPECT_EQ(sent.back().rfind("Fail level_", 0), 0u) << events.str();

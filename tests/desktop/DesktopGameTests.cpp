@@ -66,7 +66,8 @@ std::vector<std::string> OutboxLines(const fs::path& dataDir) {
     std::vector<std::string> lines;
     if (!entries) return {"unreadable outbox: " + error};
     for (const auto& entry : *entries)
-        lines.push_back(Quillfen::SDK::Services::AnalyticsOutbox::FormatLine(entry));
+        if (entry.event.category == Quillfen::SDK::Services::AnalyticsEvent::Progression)
+            lines.push_back(Quillfen::SDK::Services::Describe(entry.event));
     return lines;
 }
 

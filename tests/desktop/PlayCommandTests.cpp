@@ -38,7 +38,8 @@ std::vector<std::string> OutboxLines(const fs::path& dataDir) {
     if (!entries) return {};
     std::vector<std::string> lines;
     for (const auto& entry : *entries)
-        lines.push_back(Quillfen::SDK::Services::AnalyticsOutbox::FormatLine(entry));
+        if (entry.event.category == Quillfen::SDK::Services::AnalyticsEvent::Progression)
+            lines.push_back(Quillfen::SDK::Services::Describe(entry.event));
     return lines;
 }
 

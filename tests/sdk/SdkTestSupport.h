@@ -1,7 +1,7 @@
 // Headless runtimes for the SDK tests: a temporary data directory and asset root written by the test (the
 // wrapper templates with the switches a test needs), the event bus configured, the attribution variables
-// of the environment cleared for the test's duration, and helpers that emit level events and read the
-// analytics outbox.
+// and analytics variables of the environment cleared for the test's duration, and helpers that emit level
+// events and read the analytics outbox.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include "sdk/hushwell/HushwellSDKWrapper.h"
 #include "sdk/services/AnalyticsOutbox.h"
 #include "sdk/services/AnalyticsService.h"
+#include "sdk/services/AnalyticsSettings.h"
 #include "sdk/services/AttributionSettings.h"
 
 namespace SdkTesting {
@@ -138,17 +139,13 @@ inline void WriteAttributionSettings(const fs::path& dataDirectory, std::string_
               fmt::format(R"({{"attribution": {{"devKey": "{}", "appID": "{}"}}}})", devKey, appID));
 }
 
-// The progression events among `entries` as "<Status> <name>" lines ("Start:level_001" reads
-// "Start level_001").
+// The progression events among `entries` as "<Status> <name>" lines ("Start level_001").
 inline std::vector<std::string> ProgressionLines(
     const std::vector<Quillfen::SDK::Services::AnalyticsOutbox::Entry>& entries) {
     std::vector<std::string> lines;
-    for (const auto& entry : entries) {
-        if (entry.event.category != Quillfen::SDK::Services::AnalyticsEvent::Progression) continue;
-        std::string line = entry.event.eventId;
-        if (const size_t colon = line.find(':'); colon != std::string::npos) line[colon] = ' ';
-        lines.push_back(line);
-    }
+    for (const auto& entry : entries)
+        if (entry.event.category == Quillfen::SDK::Services::AnalyticsEvent::Progression)
+            lines.push_back(Quillfen::SDK::Services::Describe(entry.event));
     return lines;
 }
 
@@ -162,7 +159,7 @@ struct SdkRunOptions {
     bool logEmits = false;
 };
 
-// One run: log captured from the start, the attribution variables cleared, a started runtime, the event
+// One run: log captured from the start, the service variables cleared, a started runtime, the event
 // bus module registered. Shutdown() ends the run before the object goes (and with it the log capture).
 class SdkRun {
 public:
@@ -170,6 +167,9 @@ public:
     explicit SdkRun(SdkRunOptions run = {}, const fs::path* sharedData = nullptr)
         : _devKeyVariable(Quillfen::SDK::Services::AttributionSettings::DevKeyVariable, std::nullopt),
           _appIDVariable(Quillfen::SDK::Services::AttributionSettings::AppIDVariable, std::nullopt),
+          _gameKeyVariable(Quillfen::SDK::Services::AnalyticsSettings::GameKeyVariable, std::nullopt),
+          _secretKeyVariable(Quillfen::SDK::Services::AnalyticsSettings::SecretKeyVariable, std::nullopt),
+          _urlVariable(Quillfen::SDK::Services::AnalyticsSettings::UrlVariable, std::nullopt),
           _written((run.shippedAssets ? void() : WriteWrapperTemplates(_assets.path(), run.switches), true)),
           dataDirectory(sharedData ? *sharedData : (run.withDataDirectory ? _ownData.path() : fs::path())),
           runtime(Engine::RuntimeOptions{
@@ -229,6 +229,9 @@ private:
     TempDirectory _assets{"sdk-assets"};
     ScopedEnvironment _devKeyVariable;
     ScopedEnvironment _appIDVariable;
+    ScopedEnvironment _gameKeyVariable;
+    ScopedEnvironment _secretKeyVariable;
+    ScopedEnvironment _urlVariable;
     bool _written;
 
 public:
