@@ -50,6 +50,8 @@ constexpr const char* SelectValue = "SELECT value FROM analytics_values WHERE ke
 constexpr const char* UpsertValue =
     "INSERT INTO analytics_values(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2";
 
+constexpr const char* UserIdKey = "user_id";
+
 enum class OpenStatus { Ok, Damaged, Unusable };
 
 struct Outcome {
@@ -319,6 +321,15 @@ bool AnalyticsOutbox::SetValue(std::string_view key, std::string_view value) {
         Bind(upsert.get(), 2, value);
     }
     return _impl->Run(upsert.get(), "store a value");
+}
+
+std::string AnalyticsOutbox::UserId() {
+    std::string id = Value(UserIdKey);
+    if (id.empty()) {
+        id = NewUuid();
+        SetValue(UserIdKey, id);
+    }
+    return id;
 }
 
 bool AnalyticsOutbox::IsPersistent() const {

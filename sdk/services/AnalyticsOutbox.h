@@ -62,6 +62,9 @@ public:
     std::string Value(std::string_view key) const;
     bool SetValue(std::string_view key, std::string_view value);
 
+    // The install's user id, made and stored on first use: the same for every event of the install.
+    std::string UserId();
+
     // False when events live in memory only.
     bool IsPersistent() const;
     const std::filesystem::path& File() const;

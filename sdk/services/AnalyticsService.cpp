@@ -38,9 +38,7 @@ void AnalyticsService::Initialize() {
         _outbox = std::make_unique<AnalyticsOutbox>(dataDirectory / OutboxFileName);
         Engine::Log::Info("AnalyticsService: initialised; progression events go to the outbox.");
     }
-    // The install's user id and session count live with the events they annotate.
-    if (_outbox->Value(CollectorUploader::UserIdKey).empty())
-        _outbox->SetValue(CollectorUploader::UserIdKey, NewUuid());
+    // The install's session count lives with the events it annotates.
     _sessionNum = std::atoll(_outbox->Value(SessionCountKey).c_str()) + 1;
     _outbox->SetValue(SessionCountKey, std::to_string(_sessionNum));
     _sessionId = NewUuid();

@@ -54,7 +54,7 @@ CollectorUploader::Outcome CollectorUploader::SendBatch() {
     if (batch.empty()) return Outcome::Idle;
     std::vector<AnalyticsEvent> events;
     for (const auto& entry : batch) events.push_back(entry.event);
-    const std::string userId = _outbox.Value(UserIdKey);
+    const std::string userId = _outbox.UserId();
     const CollectorReply reply =
         _client.Post("events", CollectorProtocol::EventsBody(events, userId, _device, _clockOffset));
 

@@ -19,7 +19,6 @@ class CollectorUploader {
 public:
     // The outbox value that keeps the last send error for the command line.
     static constexpr const char* LastErrorKey = "last_send_error";
-    static constexpr const char* UserIdKey = "user_id";
 
     enum class Outcome {
         Idle,     // nothing pending

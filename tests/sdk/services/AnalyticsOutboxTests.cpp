@@ -176,15 +176,21 @@ TEST(AnalyticsOutbox, AFullOutboxDropsTheOldestPendingEventsWithACountAndKeepsFe
 TEST(AnalyticsOutbox, KeepsValuesOfTheInstallAcrossReopeningAndReadsThemReadOnly) {
     SdkTesting::TempDirectory dir;
     const fs::path file = dir.path() / "outbox.sqlite";
+    std::string userId;
     {
         AnalyticsOutbox outbox(file);
-        EXPECT_EQ(outbox.Value("user_id"), "");
-        ASSERT_TRUE(outbox.SetValue("user_id", "u-1"));
-        ASSERT_TRUE(outbox.SetValue("user_id", "u-2"));
+        EXPECT_EQ(outbox.Value("session_num"), "");
+        ASSERT_TRUE(outbox.SetValue("session_num", "1"));
+        ASSERT_TRUE(outbox.SetValue("session_num", "2"));
+        userId = outbox.UserId();
+        EXPECT_FALSE(userId.empty());
+        EXPECT_EQ(outbox.UserId(), userId);
     }
-    EXPECT_EQ(AnalyticsOutbox(file).Value("user_id"), "u-2");
-    EXPECT_EQ(AnalyticsOutbox::ReadValue(file, "user_id"), "u-2");
-    EXPECT_EQ(AnalyticsOutbox::ReadValue(dir.path() / "none.sqlite", "user_id"), "");
+    AnalyticsOutbox reopened(file);
+    EXPECT_EQ(reopened.Value("session_num"), "2");
+    EXPECT_EQ(reopened.UserId(), userId);
+    EXPECT_EQ(AnalyticsOutbox::ReadValue(file, "session_num"), "2");
+    EXPECT_EQ(AnalyticsOutbox::ReadValue(dir.path() / "none.sqlite", "session_num"), "");
     EXPECT_FALSE(fs::exists(dir.path() / "none.sqlite"));
 }
 
