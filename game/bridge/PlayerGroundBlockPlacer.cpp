@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/LayerNames.h"
 #include "engine/tween/Tweens.h"
 
@@ -41,7 +42,8 @@ int PlayerGroundBlockPlacer::GroundMask() const {
 }
 
 void PlayerGroundBlockPlacer::Update() {
-    if (!_playerStack->StackList.empty()) CheckForwardCell();
+    // With an empty pile the water ahead is only noted (for the empty-pile cue), where a grid is set.
+    if (!_playerStack->StackList.empty() || _grid) CheckForwardCell();
 }
 
 void PlayerGroundBlockPlacer::CheckForwardCell() {
@@ -58,7 +60,10 @@ void PlayerGroundBlockPlacer::CheckForwardCell() {
 }
 
 void PlayerGroundBlockPlacer::PlaceObject(const Engine::Vector3& placePos) {
-    if (_playerStackList->empty()) return;
+    if (_playerStackList->empty()) {
+        _lastBlockedByEmptyPileAt = Engine::Time::time();
+        return;
+    }
     Engine::Ref<Engine::GameObject> lastObj = _playerStackList->back();
     _playerStackList->pop_back();
     if (!lastObj) return;

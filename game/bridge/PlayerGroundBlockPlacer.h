@@ -22,6 +22,8 @@ public:
     void PlaceObject(const Engine::Vector3& placePos);
     // Blocks laid so far in this level.
     int PlacedBlockCount() const { return _placedBlockCount; }
+    // Game time of the last step that found water ahead with no log to lay there; -1 before any.
+    float LastBlockedByEmptyPileAt() const { return _lastBlockedByEmptyPileAt; }
 
 protected:
     int GroundMask() const;
@@ -36,6 +38,7 @@ protected:
     float _groundCheckRayLenghtMultipler = 0;
     int _groundLayer = -1;
     int _placedBlockCount = 0;
+    float _lastBlockedByEmptyPileAt = -1;
 };
 
 }  // namespace Quillfen::Game

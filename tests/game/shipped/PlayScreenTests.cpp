@@ -22,6 +22,7 @@
 #include "game/characters/PlayerCharacter.h"
 #include "game/core/AudioSettings.h"
 #include "game/levelend/LevelEndCharacterManager.h"
+#include "game/stack/PlayerStack.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/PlayMenu.h"
 #include "game/ui/TutorialGuide.h"
@@ -209,6 +210,61 @@ TEST_F(PlayScreenTest, TheTutorialShowsTheDragThenEachHintUntilItIsDoneAndRememb
     EXPECT_EQ(TutorialGuide::DoneSteps() & TutorialGuide::OpenChest, 0);
     EXPECT_EQ(TutorialGuide::DoneSteps(),
               TutorialGuide::Drag | TutorialGuide::CutTrees | TutorialGuide::BuildBridge);
+}
+
+TEST_F(PlayScreenTest, ThePileCounterCountsCarriedOverCapacityAndPopsAPlusOneOnEachPickup) {
+    auto& play = *PlayMenu::Instance();
+    auto* stack = Player().GetComponentInChildren<Quillfen::Game::PlayerStack>();
+    ASSERT_NE(stack, nullptr);
+    const std::string capacity = std::to_string(stack->MaxStack());
+    EXPECT_EQ(TextOf(play, "Pile/Count"), "0/" + capacity);
+    EXPECT_EQ(TextOf(play, "Pile/Pop"), "");
+
+    Quillfen::Game::Autopilot::Autopilot pilot;
+    ASSERT_TRUE(runtime.RunUntil(
+        [&] {
+            pilot.Step();
+            return !stack->StackList.empty();
+        },
+        30));
+    runtime.RunFrames(1);
+    EXPECT_EQ(TextOf(play, "Pile/Count"), std::to_string(stack->StackList.size()) + "/" + capacity);
+    EXPECT_EQ(TextOf(play, "Pile/Pop"), "+1");
+    // The "+1" lasts 0.6 s after the latest pickup.
+    pilot.Release();
+    size_t count = stack->StackList.size();
+    double lastPickup = Engine::Time::time();
+    for (int frame = 0; frame < 60; ++frame) {
+        runtime.RunFrame();
+        if (stack->StackList.size() > count) lastPickup = Engine::Time::time();
+        count = stack->StackList.size();
+    }
+    EXPECT_EQ(TextOf(play, "Pile/Pop"), Engine::Time::time() - lastPickup < 0.6 ? "+1" : "");
+}
+
+TEST_F(PlayScreenTest, AtTheWatersEdgeWithAnEmptyPileACueSaysThereAreNoLogs) {
+    auto& play = *PlayMenu::Instance();
+    EXPECT_EQ(TextOf(play, "Pile/EmptyCue"), "");
+    // Hold the joystick to the right: the player walks to the island's edge toward the next island and
+    // stops there, facing the water.
+    const Engine::Vector2 base =
+        Part(play, "JoystickArea/Base").GetComponent<Engine::RectTransform>()->GetScreenRect().center();
+    Engine::InputScript script;
+    script.At(1).PointerDown(0, base).At(2).PointerMove(0, base + Engine::Vector2(120, 0));
+    Engine::Input::Play(script);
+    auto* stack = Player().GetComponentInChildren<Quillfen::Game::PlayerStack>();
+    bool cued = false;
+    runtime.RunUntil(
+        [&] {
+            cued = TextOf(play, "Pile/EmptyCue") == "no logs!";
+            return cued || !stack->StackList.empty();
+        },
+        10);
+    ASSERT_TRUE(stack->StackList.empty()) << "picked up a log on the way";
+    EXPECT_TRUE(cued);
+    Engine::InputScript release;
+    release.At(1).PointerUp(0, base + Engine::Vector2(120, 0));
+    Play(release);
 }
 
 }  // namespace
