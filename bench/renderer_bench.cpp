@@ -125,6 +125,18 @@ void BM_SceneRender(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneRender)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The part of a frame that finds what to draw: the renderer's CPU work before the first GL call.
+void BM_SceneCollect(benchmark::State& state) {
+    World world;
+    if (!world.Open(static_cast<int>(state.range(0)), 0)) {
+        state.SkipWithError(world.error.c_str());
+        return;
+    }
+    App::Desktop::SceneRenderer scene;
+    for (auto _ : state) scene.Collect();
+}
+BENCHMARK(BM_SceneCollect)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 void BM_UiRender(benchmark::State& state) {
     World world;
     if (!world.Open(0, static_cast<int>(state.range(0)))) {

@@ -35,12 +35,14 @@ public:
     // Follows the effects the game plays (confetti) without drawing; Render does it too. For runs that draw
     // only some of their frames.
     void Track();
+    // Gathers what the frame draws (instances per kind, the light, the poses) without drawing, as Render
+    // does first; the renderer benchmark times it alone.
+    void Collect();
     // Objects drawn on screen by the last Render (primitives and confetti pieces in view).
     int drawnCount() const { return _drawn; }
     const ConfettiBurst& confetti() const { return _confetti.burst(); }
 
 private:
-    void Collect();
     void DrawBuckets(std::vector<Instance> (&buckets)[PrimitiveMeshes::KindCount]);
     double EffectSeconds() const;
 
