@@ -19,9 +19,11 @@ std::vector<std::int64_t> Ids(const std::vector<AnalyticsOutbox::Entry>& batch) 
     return ids;
 }
 
-std::string Describe(const CollectorReply& reply) {
-    if (reply.status == 0) return "no answer from the collector: " + reply.error;
-    return fmt::format("the collector answered {0}", reply.status);
+// "no answer from the collector to init (Connection refused)", "the collector answered 503 to events".
+std::string Describe(const CollectorReply& reply, std::string_view endpoint) {
+    if (reply.status == 0)
+        return fmt::format("no answer from the collector to {0} ({1})", endpoint, reply.error);
+    return fmt::format("the collector answered {0} to {1}", reply.status, endpoint);
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ CollectorUploader::Outcome CollectorUploader::Step() {
 CollectorUploader::Outcome CollectorUploader::Init() {
     const CollectorReply reply = _client.Post("init", CollectorProtocol::InitBody(_device));
     if (reply.status == 401) return Stop("the collector refused the game key or secret key (401)");
-    if (reply.status != 200) return Fail(Describe(reply) + " to init");
+    if (reply.status != 200) return Fail(Describe(reply, "init"));
     const auto answer = CollectorProtocol::ReadInitAnswer(reply.body);
     if (!answer) return Fail("the collector's init answer is not one");
     if (!answer->enabled) return Stop("the collector has disabled this game");
@@ -67,7 +69,7 @@ CollectorUploader::Outcome CollectorUploader::SendBatch() {
         return Outcome::Sent;
     }
     if (reply.status == 401) return Stop("the collector refused the game key or secret key (401)");
-    if (reply.status != 400) return Fail(Describe(reply) + " to events");
+    if (reply.status != 400) return Fail(Describe(reply, "events"));
     if (!_halves.empty()) _halves.pop_back();
     if (batch.size() > 1) {
         Split(std::move(batch));

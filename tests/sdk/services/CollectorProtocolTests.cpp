@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sdk/services/AnalyticsEvent.h"
+#include "sdk/services/CollectorClient.h"
 #include "sdk/services/CollectorProtocol.h"
 #include "sdk/services/CollectorSigning.h"
 #include "support/TestCollector.h"
@@ -99,6 +100,20 @@ TEST(CollectorProtocol, InitAnswersAreReadOnlyWhenTheyHaveBothFields) {
             EXPECT_EQ(answer->serverTs, 1700000000);
         }
     }
+}
+
+TEST(CollectorClient, RequestsAreSignedWithTheSecretKeyAndTheTestCollectorRefusesAnyOtherSignature) {
+    Testing::TestCollector collector("game", "right-secret");
+    const std::string init = Protocol::InitBody(Protocol::ThisDevice());
+    Quillfen::SDK::Services::CollectorClient right({"game", "right-secret", collector.BaseUrl()}, {});
+    const auto accepted = right.Post("init", init);
+    EXPECT_EQ(accepted.status, 200) << accepted.error;
+    EXPECT_TRUE(Protocol::ReadInitAnswer(accepted.body));
+    EXPECT_EQ(collector.Problems(), std::vector<std::string>{});
+
+    Quillfen::SDK::Services::CollectorClient wrong({"game", "wrong-secret", collector.BaseUrl()}, {});
+    EXPECT_EQ(wrong.Post("init", init).status, 401);
+    EXPECT_EQ(collector.Problems(), std::vector<std::string>{"a request with a wrong signature"});
 }
 
 TEST(AnalyticsEvent, UuidsAreRandomVersion4Texts) {
