@@ -64,6 +64,8 @@ public:
     // Each answer to `events` waits this long first; the events of a slow answer are kept when it is
     // given, also when the sender has stopped waiting for it (a lost acknowledgement).
     void AnswerAfter(std::chrono::milliseconds delay) { _delayMs = delay.count(); }
+    // The server's clock runs this far ahead of the machine's.
+    void SetClockAhead(std::chrono::seconds ahead) { _clockAhead = ahead.count(); }
     // The init answer says the game is disabled.
     void DisableGame(bool disabled) { _disabled = disabled; }
 
@@ -79,6 +81,11 @@ public:
             names.push_back(event.contains("event_id") ? event["event_id"].get<std::string>()
                                                        : event["category"].get<std::string>());
         return names;
+    }
+    // The most events one accepted request carried.
+    size_t LargestBatch() const {
+        std::lock_guard lock(_mutex);
+        return _largestBatch;
     }
     size_t DuplicatesDiscarded() const {
         std::lock_guard lock(_mutex);
@@ -216,7 +223,8 @@ private:
                 return {400, ""};
             }
             return {200, nlohmann::json{{"enabled", !_disabled.load()},
-                                        {"server_ts", static_cast<long long>(std::time(nullptr))},
+                                        {"server_ts",
+                                         static_cast<long long>(std::time(nullptr)) + _clockAhead.load()},
                                         {"flags", nlohmann::json::array()}}
                              .dump()};
         }
@@ -236,6 +244,7 @@ private:
             }
             if (!_refusedEventId.empty() && event.value("event_id", "") == _refusedEventId) return {400, ""};
         }
+        _largestBatch = std::max(_largestBatch, body.size());
         for (const auto& event : body) {
             if (_uuids.insert(event["event_uuid"].get<std::string>()).second)
                 _events.push_back(event);
@@ -252,12 +261,14 @@ private:
     std::atomic<int> _forcedStatus{0};
     std::atomic<long long> _delayMs{0};
     std::atomic<bool> _disabled{false};
+    std::atomic<long long> _clockAhead{0};
     mutable std::mutex _mutex;
     mutable std::condition_variable _changed;
     std::string _refusedEventId;
     std::vector<nlohmann::json> _events;
     std::set<std::string> _uuids;
     size_t _duplicates = 0;
+    size_t _largestBatch = 0;
     std::vector<std::string> _problems;
     int _initRequests = 0;
     int _eventRequests = 0;

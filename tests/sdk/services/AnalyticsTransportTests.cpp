@@ -157,6 +157,35 @@ TEST(AnalyticsTransport, ARunsEventsArriveOnceEachInOrderSignedAndValid) {
     }
 }
 
+TEST(AnalyticsTransport, BatchesHoldAtMostTheirSizeAndTimestampsFollowTheServersClock) {
+    Testing::TestCollector collector(GameKey, Secret);
+    collector.SetClockAhead(std::chrono::hours(2));
+    TransportOptions options = QuickOptions();
+    options.batchSize = 2;
+    // Held back until every event is recorded, so that the batches are full.
+    collector.Refuse();
+    CollectorRun run(collector, false, options);
+    run.Play();
+    run.Quit();
+    run.run.reset();
+    collector.Start();
+    {
+        SdkRun next({}, &run.data.path());
+        ScopedEnvironment key(AnalyticsSettings::GameKeyVariable, GameKey);
+        ScopedEnvironment secret(AnalyticsSettings::SecretKeyVariable, Secret);
+        ScopedEnvironment url(AnalyticsSettings::UrlVariable, collector.BaseUrl());
+        AnalyticsService::Current().SetTransportOptions(options);
+        next.StartWrappers();
+        ASSERT_TRUE(collector.WaitForEvents(RunNames.size() + 1, 10s));
+        next.runtime.Shutdown();
+    }
+    EXPECT_EQ(collector.LargestBatch(), 2u);
+    EXPECT_GE(collector.Requests("events"), 4);
+    const auto now = static_cast<long long>(std::time(nullptr));
+    for (const auto& event : collector.Events())
+        EXPECT_LE(std::abs(event["client_ts"].get<long long>() - (now + 7200)), 60) << event.dump();
+}
+
 TEST(AnalyticsTransport, TheNextRunIsTheNextSessionOfTheSameUser) {
     Testing::TestCollector collector(GameKey, Secret);
     SdkTesting::TempDirectory data;
