@@ -15,6 +15,10 @@ namespace Quillfen::Game {
 
 ENGINE_REGISTER_COMPONENT(Character, Damageable);
 
+namespace {
+constexpr float kHitFlashSeconds = 0.12f;
+}
+
 Character::~Character() = default;
 
 void Character::Reflect(Engine::Reflector& r) {
@@ -29,6 +33,7 @@ void Character::Reflect(Engine::Reflector& r) {
     r.Field("myLevelText", myLevelText);
     r.Field("characterLevel", characterLevel);
     r.Field("RespawnPos", RespawnPos);
+    r.Field("_hitFlashMat", _hitFlashMat);
 }
 
 void Character::Awake() {
@@ -49,10 +54,27 @@ void Character::TakeDamage(float damage) {
         _isDied = true;
         CharacterDeath();
         CharacterDeadEvents();
+    } else if (!_isDied && _hitFlashMat && !IsFlashing()) {
+        StartRoutine(HitFlash());
     }
 }
 
+Engine::Routine Character::HitFlash() {
+    _materialBeforeFlash = mySkinMesh->sharedMaterial();
+    mySkinMesh->SetSharedMaterial(_hitFlashMat);
+    co_await Engine::WaitSeconds(kHitFlashSeconds);
+    EndHitFlash();
+}
+
+void Character::EndHitFlash() {
+    if (!_materialBeforeFlash) return;
+    if (mySkinMesh->sharedMaterial() == _hitFlashMat) mySkinMesh->SetSharedMaterial(_materialBeforeFlash);
+    _materialBeforeFlash = nullptr;
+}
+
 void Character::CharacterDeath() {
+    // The death greying remembers the body's own material, never the flash.
+    EndHitFlash();
     _myAnimator->SetBool("Death", true);
     if (auto* collider = GetComponent<Engine::Collider>()) collider->SetEnabled(false);
     _myStack->ThrowAllStackElements();

@@ -57,6 +57,8 @@ public:
     Engine::GameObject* MyWeapon() const { return _myWeapon.get(); }
     Engine::Material* OriginMat() const { return _originMat; }
     float InitialHealth() const { return _initialHealth; }
+    // Whether the body shows the hit flash now.
+    bool IsFlashing() const { return _materialBeforeFlash != nullptr; }
 
 protected:
     float _initialHealth = 0;
@@ -67,6 +69,14 @@ protected:
     Engine::Ref<Stack> _myStack;
     bool _isDied = false;
     Engine::Material* _originMat = nullptr;
+    // Worn by the body for a moment after a hit it survives; none for no flash.
+    Engine::Material* _hitFlashMat = nullptr;
+
+private:
+    Engine::Routine HitFlash();
+    // Puts back the material the flash covered, if it still shows.
+    void EndHitFlash();
+    Engine::Material* _materialBeforeFlash = nullptr;
 };
 
 }  // namespace Quillfen::Game

@@ -1,8 +1,9 @@
-// A character's weapon hand-over and level label, its health at the end of a hit, and the label's turn
-// toward the camera.
+// A character's weapon hand-over and level label, its health at the end of a hit, the flash of a hit it
+// survives, and the label's turn toward the camera.
 #include <gtest/gtest.h>
 
 #include "engine/core/Exception.h"
+#include "engine/render/Material.h"
 #include "engine/render/TextLabel.h"
 #include "game/ai/EnemyAI.h"
 #include "game/characters/Weapon.h"
@@ -95,6 +96,28 @@ TEST_F(CharacterTest, DamageBeyondTheRemainingHealthLeavesExactlyZero) {
     // Nothing more comes off a damageable at zero.
     player->Damageable::TakeDamage(4);
     EXPECT_FLOAT_EQ(player->Health(), 0.f);
+}
+
+TEST_F(CharacterTest, AHitThatIsSurvivedFlashesTheBodyForAMomentAndADeathKeepsTheBodysOwnMaterial) {
+    Engine::Material* own = rival->mySkinMesh->sharedMaterial();
+    Engine::Material& flash = Load<Engine::Material>("Materials/HitFlash");
+    ASSERT_NE(own, &flash);
+    rival->TakeDamage(1);
+    EXPECT_EQ(rival->mySkinMesh->sharedMaterial(), &flash);
+    EXPECT_TRUE(rival->IsFlashing());
+    rival->TakeDamage(1);  // a second hit during the flash does not lengthen or stack it
+    RunSeconds(0.2);
+    EXPECT_EQ(rival->mySkinMesh->sharedMaterial(), own);
+    EXPECT_FALSE(rival->IsFlashing());
+
+    // Killed while flashing: the death greying covers the body's own material, which comes back later.
+    rival->TakeDamage(1);
+    ASSERT_TRUE(rival->IsFlashing());
+    rival->TakeDamage(1000);
+    EXPECT_FALSE(rival->IsFlashing());
+    EXPECT_NE(rival->mySkinMesh->sharedMaterial(), &flash);
+    ASSERT_TRUE(RunUntil([&] { return !rival->IsDied(); }, 10));
+    EXPECT_EQ(rival->mySkinMesh->sharedMaterial(), own);
 }
 
 TEST_F(CharacterTest, TheLevelLabelFacesTheCameraWithoutTurningAboutTheVerticalAxis) {
