@@ -18,6 +18,9 @@ namespace {
 constexpr Engine::Vector3 kCellProbeHalfExtents{0.9f, 0.9f, 0.9f};
 constexpr int kBridgeRow = -1;
 constexpr float kLogJumpHeight = 3.f;
+// Flatter and wider for a moment, then back.
+constexpr Engine::Vector3 kLandingSquash{0.25f, -0.12f, 0.25f};
+constexpr float kLandingSquashTime = 0.2f;
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(PlayerGroundBlockPlacer, Engine::Behaviour);
@@ -85,7 +88,12 @@ void PlayerGroundBlockPlacer::PlaceObject(const Engine::Vector3& placePos) {
     Engine::Transform& model = block.transform().GetChild(0);
     const Engine::Vector3 scale = model.localScale();
     model.SetLocalScale(Engine::Vectors::zero);
-    Engine::Tweens::Scale(model, scale, _objectPlaceTravelTime).SetEase(Engine::Ease::InOutElastic);
+    // Once grown in, a short squash as the log lands on it.
+    Engine::Tweens::Scale(model, scale, _objectPlaceTravelTime)
+        .SetEase(Engine::Ease::InOutElastic)
+        .OnComplete([model = Engine::Ref<Engine::Transform>(model)] {
+            if (model) Engine::Tweens::PunchScale(*model, kLandingSquash, kLandingSquashTime, 4, 0.5f);
+        });
 }
 
 }  // namespace Quillfen::Game

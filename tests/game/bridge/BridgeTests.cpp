@@ -92,6 +92,26 @@ TEST_F(BridgeTest, StandingStillAtAnEdgeLaysOneBlockAndFacingAnotherEmptyCellLay
     ExpectNear(BlockPosition(1), {3, -1, 5});
 }
 
+TEST_F(BridgeTest, ALaidBlockGrowsInThenSquashesBrieflyAndSettlesAtItsOwnScale) {
+    PlaceWalker({2.5f, 1, 2.5f});
+    GiveLogs(2);
+    Hold({1, 0});
+    ASSERT_TRUE(runtime.RunUntil([&] { return BlockCount() == 1; }, 2.0));
+    Release();
+    Engine::Transform& model = blocks->GetChild(0).GetChild(0);
+    const Vector3 own{1.96f, 0.4f, 1.96f};  // the block template's model scale
+    EXPECT_LT(model.localScale().x, own.x) << "still growing in";
+    bool squashed = false;
+    for (int step = 0; step < 40; ++step) {
+        Steps(1);
+        const Vector3 s = model.localScale();
+        squashed = squashed || (s.x > own.x + 0.05f && s.y < own.y - 0.01f);
+    }
+    EXPECT_TRUE(squashed) << "wider and flatter for a moment";
+    Steps(20);
+    ExpectNear(model.localScale(), own);
+}
+
 TEST_F(BridgeTest, BlocksLieInRowMinusOneWhateverTheHeightOfTheIslandWalkedFrom) {
     // Island A raised by one unit: its top is at y = 1 and the walker one unit higher.
     world->transform().Find("IslandA")->SetPosition({0, 0, 0});
