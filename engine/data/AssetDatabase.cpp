@@ -35,6 +35,18 @@ private:
     AssetDatabase& _database;
 };
 
+// Whether `file`, with every link followed, still lies under `root`: a link planted in the assets that leads
+// elsewhere is refused as a path climbing out with ".." is.
+bool ResolvesInside(const std::filesystem::path& root, const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path realRoot = std::filesystem::canonical(root, error);
+    if (error) return false;
+    const std::filesystem::path realFile = std::filesystem::canonical(file, error);
+    if (error) return false;
+    return std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end()).first ==
+           realRoot.end();
+}
+
 }  // namespace
 
 AssetDatabase::AssetDatabase() {
@@ -64,6 +76,9 @@ std::optional<std::filesystem::path> AssetDatabase::FilePath(int root, std::stri
     std::filesystem::path file = _roots[root] / (std::string(path) + ".json");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    if (!ResolvesInside(_roots[root], file))
+        throw Exception("asset path \"" + std::string(path) +
+                        "\" resolves through a link to outside the asset root");
     return file;
 }
 
