@@ -137,7 +137,12 @@ void Runtime::RunFrame() {
     for (auto* s : _subsystemOrder) Guard([&] { s->DispatchInput(); });
     EnterPhase(FramePhase::Start);
     RunStarts();
+    int fixedSteps = 0;
     while (_clock.fixedTime + _clock.fixedDeltaTime <= _clock.gameTime + 1e-9) {
+        if (++fixedSteps > MaxFixedStepsPerFrame(_clock)) {
+            _clock.fixedTime = _clock.gameTime;  // the backlog is dropped: the game slows down
+            break;
+        }
         _clock.fixedTime += _clock.fixedDeltaTime;
         _clock.inFixedStep = true;
         if (_timingFrame) ++_timingFrame->fixedSteps;
