@@ -100,7 +100,7 @@ Json AssetDatabase::ReadDocument(int root, std::string_view path) const {
         throw Exception(name + ": cannot be read");
     try {
         return Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax fault, or a number out of range ("1e400")
         std::string what = e.what();
         if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
@@ -136,6 +136,11 @@ Asset* AssetDatabase::LoadFile(int root, const std::string& path) {
         int& depth;
         ~Depth() { --depth; }
     } depth{_loadDepth};
+    // Each asset referring to the next loads inside the one before: a chain of files must not outgrow the
+    // stack.
+    constexpr int MaxLoadDepth = 128;
+    if (_loadDepth > MaxLoadDepth)
+        throw Exception(FileName(path) + ": assets refer to each other in a chain of more than 128 files");
     try {
         Json document = ReadDocument(root, path);
         const std::string file = FileName(path);
