@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "engine/core/PrintableText.h"
 #include "engine/services/Prefs.h"
 #include "engine/services/SqliteFile.h"
 
@@ -34,12 +35,14 @@ int RunPrefsCommand(const PrefsCommand& prefs, const std::filesystem::path& data
     if (prefs.get->parsed()) {
         for (const auto& [key, value] : *entries)
             if (key == prefs.key) {
-                out << value << '\n';
+                out << Engine::PrintableText(value) << '\n';
                 return 0;
             }
         return 1;
     }
-    for (const auto& [key, value] : *entries) out << key << '=' << value << '\n';
+    // A newline or an escape sequence in a stored text would forge lines or drive the terminal.
+    for (const auto& [key, value] : *entries)
+        out << Engine::PrintableText(key) << '=' << Engine::PrintableText(value) << '\n';
     return 0;
 }
 

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/PrintableText.h"
 #include "engine/core/Text.h"
 #include "engine/services/Log.h"
 #include "engine/services/PrefsDatabase.h"
@@ -213,7 +214,8 @@ struct PrefsStore::Impl {
     void Write(std::string_view key, std::optional<PrefsValue> value) {
         std::lock_guard lock(mutex);
         if (access == Access::ReadOnly) {
-            Log::Error("Prefs: {} is open for reading only; '{}' is not written", file.string(), key);
+            Log::Error("Prefs: {} is open for reading only; '{}' is not written", file.string(),
+                       PrintableText(key));
             return;
         }
         pending.Set(key, std::move(value));

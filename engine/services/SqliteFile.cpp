@@ -74,6 +74,12 @@ double Query::Double(int column) const {
 
 bool HasForeignHeader(const fs::path& file) {
     static constexpr char Magic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
+    // A pipe, socket or device is no database, and reading one would block.
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_fifo(status) || fs::is_socket(status) || fs::is_character_file(status) ||
+        fs::is_block_file(status))
+        return true;
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;  // missing (a new store) or unreadable (SQLite reports it)
     char header[sizeof Magic] = {};

@@ -39,9 +39,10 @@ private:
     int _rc;
 };
 
-// True for a non-empty file that does not start with SQLite's header. Such a file is refused before
-// SQLite opens it, because opening would already discard its side files (SQLite drops a journal it cannot
-// match and deletes the WAL when the connection closes), which belong with the copy moved aside.
+// True for a pipe, socket or device, and for a non-empty file that does not start with SQLite's header. Such
+// a file is refused before SQLite opens it, because opening would already discard its side files (SQLite
+// drops a journal it cannot match and deletes the WAL when the connection closes), which belong with the copy
+// moved aside.
 bool HasForeignHeader(const std::filesystem::path& file);
 
 // True when the path itself is a symbolic link (dangling or not): a store never opens one.

@@ -71,6 +71,19 @@ TEST_F(PrefsCommandTest, ListPrintsEveryKeySortedAndClearEmptiesTheStore) {
     EXPECT_EQ(Run({"prefs", "get", "level"}, output), 1);
 }
 
+TEST_F(PrefsCommandTest, ControlCharactersInKeysAndValuesArePrintedEscapedOnOneLine) {
+    {
+        Engine::PrefsStore store(dataDir / "prefs.sqlite");
+        store.DeleteAll();
+        store.SetString("fake\nlevel=99", "\x1b[2Jcleared\\");
+    }
+    std::string output;
+    ASSERT_EQ(Run({"prefs", "list"}, output), 0);
+    EXPECT_EQ(output, "fake\\nlevel=99=\\x1b[2Jcleared\\\\\n");
+    ASSERT_EQ(Run({"prefs", "get", "fake\nlevel=99"}, output), 0);
+    EXPECT_EQ(output, "\\x1b[2Jcleared\\\\\n");
+}
+
 TEST_F(PrefsCommandTest, ReadingADataDirectoryWithoutAStoreCreatesNothing) {
     const auto absent = dataDir / "absent";
     std::string output;
