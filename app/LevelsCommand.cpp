@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/LevelValidator.h"
+#include "engine/core/Text.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
 #include "engine/runtime/Runtime.h"
@@ -46,6 +47,14 @@ int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesyste
     if (!database) faults.push_back("start-up: no level database is registered");
     const int count = database ? database->LevelCount() : 0;
     if (database && count == 0) faults.push_back("the level database lists no level");
+    bool playable = false;
+    for (int i = 0; i < count; ++i)
+        playable = playable || database->Item(i).LevelType() != LM::Levels::LevelType::Tutorial;
+    // Tutorials are skipped once the whole list has been completed: then nothing would be left to load.
+    if (count > 0 && !playable)
+        faults.push_back(
+            "the level database holds only Tutorial levels: after the first complete play-through no level "
+            "could be loaded");
     for (int i = 0; i < count; ++i) {
         const auto* level = dynamic_cast<const LM::Levels::PrefabLevel*>(&database->Item(i));
         const std::string name = fmt::format("level {}", i);
@@ -54,6 +63,10 @@ int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesyste
             continue;
         }
         const std::string label = fmt::format("level {} ({})", i, level->Prefab()->path());
+        // The data may hold any number; only the members mean something to the loader.
+        if (Engine::EnumName(level->LevelType()).empty())
+            faults.push_back(fmt::format("{}: the level type {} is none of Normal, Tutorial, Bonus", label,
+                                         Engine::ToText(level->LevelType())));
         try {
             auto& root = Engine::Instantiate(*level->Prefab());
             for (auto& fault : ValidateLevel(root, label)) faults.push_back(std::move(fault));

@@ -4,7 +4,9 @@
 
 #include <ostream>
 
+#include "engine/core/PrintableText.h"
 #include "engine/services/Prefs.h"
+#include "engine/services/SqliteFile.h"
 
 namespace App {
 
@@ -18,20 +20,29 @@ void AddPrefsCommand(CLI::App& app, PrefsCommand& prefs) {
 }
 
 int RunPrefsCommand(const PrefsCommand& prefs, const std::filesystem::path& dataDir, std::ostream& out) {
-    Engine::PrefsStore store(dataDir / "prefs.sqlite");
+    const auto file = dataDir / "prefs.sqlite";
+    if (prefs.clear->parsed()) {
+        Engine::PrefsStore store(file);
+        if (!store.IsPersistent()) return 1;
+        store.DeleteAll();
+        return store.PendingWrites() == 0 ? 0 : 1;
+    }
+    // A data directory without a store holds no preferences; reading creates nothing.
+    if (!Engine::SqliteFile::Exists(file)) return prefs.get->parsed() ? 1 : 0;
+    const Engine::PrefsStore store(file, Engine::PrefsStore::Access::ReadOnly);
+    const auto entries = store.ReadEntries();
+    if (!entries) return 1;
     if (prefs.get->parsed()) {
-        for (const auto& [key, value] : store.Entries())
+        for (const auto& [key, value] : *entries)
             if (key == prefs.key) {
-                out << value << '\n';
+                out << Engine::PrintableText(value) << '\n';
                 return 0;
             }
         return 1;
     }
-    if (prefs.list->parsed()) {
-        for (const auto& [key, value] : store.Entries()) out << key << '=' << value << '\n';
-        return 0;
-    }
-    if (prefs.clear->parsed()) store.DeleteAll();
+    // A newline or an escape sequence in a stored text would forge lines or drive the terminal.
+    for (const auto& [key, value] : *entries)
+        out << Engine::PrintableText(key) << '=' << Engine::PrintableText(value) << '\n';
     return 0;
 }
 

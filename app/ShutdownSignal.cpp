@@ -7,8 +7,15 @@ namespace App {
 
 namespace {
 std::atomic<bool> s_requested{false};
+std::atomic<bool> s_polled{false};
 
-extern "C" void OnShutdownSignal(int) {
+extern "C" void OnShutdownSignal(int signal) {
+    if (!s_polled.load()) {
+        // No loop of this process asks for the request: end it now, as the signal would by default.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     s_requested.store(true);
 }
 }  // namespace
@@ -17,11 +24,11 @@ void InstallShutdownSignals() {
     struct sigaction action {};
     action.sa_handler = OnShutdownSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
 }
 
 bool ShutdownRequested() {
+    s_polled.store(true);
     return s_requested.load();
 }
 

@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -83,6 +85,19 @@ bool MoveOn(Engine::Runtime& runtime, LM::Loaders::ILevelLoader& loader, Autopil
     return true;
 }
 
+// A finite number above 0 (CLI11's positive-number check lets NaN through).
+CLI::Validator PositiveSeconds() {
+    return CLI::Validator(
+        [](std::string& text) {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0)
+                return "must be a number of seconds above 0, not " + text;
+            return std::string();
+        },
+        "SECONDS>0");
+}
+
 }  // namespace
 
 CLI::App* AddSimCommand(CLI::App& app, SimOptions& options) {
@@ -90,7 +105,8 @@ CLI::App* AddSimCommand(CLI::App& app, SimOptions& options) {
     sim->add_option("--levels", options.levels, "How many levels to play")->check(CLI::PositiveNumber);
     sim->add_option("--seed", options.seed, "Seed of the global random generator");
     sim->add_option("--max-level-seconds", options.maxLevelSeconds,
-                    "Game seconds a level may take; a level over it is a timeout and is played again");
+                    "Game seconds a level may take; a level over it is a timeout and is played again")
+        ->check(PositiveSeconds());
     sim->add_option("--attribution-conversion-data", options.conversionData,
                     "Conversion data the attribution service delivers once started");
     return sim;

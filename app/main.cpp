@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AnalyticsCommand.h"
+#include "app/CoreDumps.h"
 #include "app/DataDirectory.h"
 #include "app/LevelsCommand.h"
 #include "app/PrefsCommand.h"
@@ -17,6 +18,7 @@
 #include "app/SimCommand.h"
 #include "app/desktop/PlayCommand.h"
 #include "app/desktop/ScreenshotCommand.h"
+#include "engine/runtime/Application.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ struct Command {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (Engine::Application::CompiledBuildKind() == Engine::BuildKind::Release) App::DisableCoreDumps();
     CLI::App app{"Quillfen: race your rivals over the islands"};
     app.require_subcommand(1);
     app.fallthrough();

@@ -35,6 +35,8 @@ void AppsFlyerWrapper::Start() {
 }
 
 void AppsFlyerWrapper::OnDestroy() {
+    // The key does not outlive the wrapper in memory (nor in a crash core taken later).
+    Services::WipeSecret(devKey);
     if (auto* runtime = Engine::Runtime::TryCurrent())
         runtime->Get<Services::AttributionService>().DetachReceiver(this);
 }

@@ -5,6 +5,9 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
 
 namespace App::Desktop {
 
@@ -27,8 +30,29 @@ Rgba8Image CaptureFrame(int width, int height) {
 }
 
 bool SavePng(const Rgba8Image& image, const std::filesystem::path& path) {
-    return stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.pixels.data(),
-                          image.width * 4) != 0;
+    // Encoded in memory and written beside the target first: stb's own file writing ignores a failed write
+    // (a full disk), and a cut-off file must never take the picture's name.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(),
+                                image.width * 4))
+        return false;
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    std::error_code error;
+    if (!out) {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    std::filesystem::rename(partial, path, error);
+    if (!error) return true;
+    std::filesystem::remove(partial, error);
+    return false;
 }
 
 }  // namespace App::Desktop

@@ -35,6 +35,18 @@ private:
     AssetDatabase& _database;
 };
 
+// Whether `file`, with every link followed, still lies under `root`: a link planted in the assets that leads
+// elsewhere is refused as a path climbing out with ".." is.
+bool ResolvesInside(const std::filesystem::path& root, const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path realRoot = std::filesystem::canonical(root, error);
+    if (error) return false;
+    const std::filesystem::path realFile = std::filesystem::canonical(file, error);
+    if (error) return false;
+    return std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end()).first ==
+           realRoot.end();
+}
+
 }  // namespace
 
 AssetDatabase::AssetDatabase() {
@@ -64,6 +76,9 @@ std::optional<std::filesystem::path> AssetDatabase::FilePath(int root, std::stri
     std::filesystem::path file = _roots[root] / (std::string(path) + ".json");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    if (!ResolvesInside(_roots[root], file))
+        throw Exception("asset path \"" + std::string(path) +
+                        "\" resolves through a link to outside the asset root");
     return file;
 }
 
@@ -85,7 +100,7 @@ Json AssetDatabase::ReadDocument(int root, std::string_view path) const {
         throw Exception(name + ": cannot be read");
     try {
         return Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax fault, or a number out of range ("1e400")
         std::string what = e.what();
         if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
@@ -121,6 +136,11 @@ Asset* AssetDatabase::LoadFile(int root, const std::string& path) {
         int& depth;
         ~Depth() { --depth; }
     } depth{_loadDepth};
+    // Each asset referring to the next loads inside the one before: a chain of files must not outgrow the
+    // stack.
+    constexpr int MaxLoadDepth = 128;
+    if (_loadDepth > MaxLoadDepth)
+        throw Exception(FileName(path) + ": assets refer to each other in a chain of more than 128 files");
     try {
         Json document = ReadDocument(root, path);
         const std::string file = FileName(path);

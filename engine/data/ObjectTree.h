@@ -62,6 +62,7 @@ struct ObjectTree {
     std::vector<TreeObject> objects;  // in file order, parents before children
     std::vector<int> roots;           // one for a template, the "objects" of a scene
     std::unordered_map<std::string, int> ids;
+    int depth = 0;  // the longest chain of objects it builds, those of nested templates counted
 };
 
 enum class TreeKind { Template, Scene };

@@ -1,5 +1,10 @@
 #include "engine/data/ProjectSettings.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
 #include "engine/data/PathContext.h"
 #include "engine/runtime/Domain.h"
 #include "engine/runtime/Runtime.h"
@@ -68,9 +73,16 @@ ProjectSettings ProjectSettings::FromJson(const Json& document, const std::strin
             }
         } else if (key == "fixedTimestep") {
             DataTraits<float>::Read(value, settings.fixedTimestep, context);
-            if (!(settings.fixedTimestep > 0)) context.Fail("the fixed time step must be above 0");
+            if (!(settings.fixedTimestep >= MinimumFixedTimestep &&
+                  settings.fixedTimestep <= MaximumFixedTimestep))
+                context.Fail(fmt::format("the fixed time step must be from {} to {} seconds",
+                                         MinimumFixedTimestep, MaximumFixedTimestep));
         } else if (key == "gravity") {
             DataTraits<Vector3>::Read(value, settings.gravity, context);
+            if (!std::isfinite(settings.gravity.x) || !std::isfinite(settings.gravity.y) ||
+                !std::isfinite(settings.gravity.z) || glm::length(settings.gravity) > MaximumGravity)
+                context.Fail(
+                    fmt::format("the gravity must be finite and at most {} m/s² strong", MaximumGravity));
         } else if (key == "queriesHitTriggers") {
             DataTraits<bool>::Read(value, settings.queriesHitTriggers, context);
         } else if (key == "scenes") {

@@ -13,6 +13,11 @@
 namespace Engine {
 
 struct ProjectSettings {
+    // The ranges a settings file may use: outside them a frame would never end or the physics explode.
+    static constexpr float MinimumFixedTimestep = 0.0001f;
+    static constexpr float MaximumFixedTimestep = 1.0f;
+    static constexpr float MaximumGravity = 1000.0f;
+
     std::array<std::string, 32> layers{};
     std::vector<std::string> tags;
     // collisionMasks[a] has bit b set when layer a collides with layer b (kept symmetric).

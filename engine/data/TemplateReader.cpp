@@ -17,7 +17,10 @@
 // template ('/' descends into the nested template's own instances), absent for the nested root; it either
 // sets object properties or, with "component", fields of the first component of that type (a field given
 // replaces that field's whole value). References {"ref": "tree1/trunk"} use the same id paths.
+#include <algorithm>
 #include <unordered_set>
+
+#include <fmt/format.h>
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/ObjectTree.h"
@@ -31,6 +34,13 @@ namespace Engine {
 namespace {
 
 constexpr int kMaxDepth = 128;
+// Objects built in one chain, nested templates counted: every pass over a hierarchy (building, waking,
+// writing, destroying) recurses this deep, which must fit a phone's 1 MB stack.
+constexpr int kMaxTotalDepth = 128;
+
+// The depth, in the hierarchy being compiled, at which the template now compiling is nested: nested
+// templates compile inside their user's compile, so the reader's recursion adds up across files.
+int s_outerDepth = 0;
 
 class Compiler {
 public:
@@ -65,6 +75,8 @@ public:
 private:
     int Entry(Json& entry, int depth) {
         if (depth > kMaxDepth) _context.Fail("objects nested too deeply");
+        if (s_outerDepth + depth >= kMaxTotalDepth) FailTooDeep();
+        _tree.depth = std::max(_tree.depth, depth + 1);
         if (!entry.is_object()) _context.Fail("expected an object entry");
         const bool instance = entry.contains("template");
         for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -87,7 +99,7 @@ private:
             ReadProperties(entry, properties);
             _tree.objects[index].properties = std::move(properties);
         }
-        if (instance) ReadInstance(entry, index);
+        if (instance) ReadInstance(entry, index, depth);
         if (auto components = entry.find("components"); components != entry.end()) {
             PathScope path(_context, "components");
             if (!components->is_array()) _context.Fail("expected a list of components");
@@ -207,7 +219,12 @@ private:
         return info;
     }
 
-    void ReadInstance(Json& entry, int index) {
+    [[noreturn]] void FailTooDeep() {
+        _context.Fail(fmt::format("objects nested too deeply: more than {} levels, nested templates counted",
+                                  kMaxTotalDepth));
+    }
+
+    void ReadInstance(Json& entry, int index, int depth) {
         Template* nested = nullptr;
         {
             PathScope path(_context, "template");
@@ -225,12 +242,22 @@ private:
                                   ")");
                 }
             if (stack.size() >= kMaxDepth) _context.Fail("templates nested too deeply");
+            // Set before the look-up, which compiles a template not compiled yet inside this one.
+            const int outer = s_outerDepth;
+            s_outerDepth += depth;
+            struct Restore {
+                int value;
+                ~Restore() { s_outerDepth = value; }
+            } restore{outer};
             Asset* asset = database.Find(templatePath);
             if (!asset) _context.Fail("no template at \"" + templatePath + "\"");
             nested = dynamic_cast<Template*>(asset);
             if (!nested)
                 _context.Fail("\"" + templatePath + "\" is a " + asset->TypeName() + ", not a template");
-            nested->Tree();
+            // A template compiled earlier brings its own depth along.
+            const int nestedDepth = nested->Tree().depth;
+            if (outer + depth + nestedDepth > kMaxTotalDepth) FailTooDeep();
+            _tree.depth = std::max(_tree.depth, depth + nestedDepth);
         }
         _tree.objects[index].nested = nested;
         auto overrides = entry.find("overrides");

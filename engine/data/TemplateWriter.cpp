@@ -22,7 +22,10 @@ public:
         for (char& c : id)
             if (c == '/') c = '_';
         std::string unique = id;
-        for (int n = 2; !_used.insert(unique).second; ++n) unique = id + "-" + std::to_string(n);
+        // Each name counts on from its last suffix, so that many objects of one name cost linear time; the
+        // ids are the same as trying every suffix from 2 (the ones skipped are all taken).
+        int& next = _nextSuffix.try_emplace(id, 2).first->second;
+        while (!_used.insert(unique).second) unique = id + "-" + std::to_string(next++);
         _ids.emplace(&object, unique);
         for (const auto& child : object.children())
             if (child->IsAlive()) AssignIds(*child);
@@ -101,6 +104,7 @@ public:
 private:
     std::unordered_map<const GameObject*, std::string> _ids;
     std::unordered_set<std::string> _used;
+    std::unordered_map<std::string, int> _nextSuffix;
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <thread>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "engine/core/Exception.h"
 #include "engine/runtime/Domain.h"
 #include "engine/scene/LayerNames.h"
 #include "engine/services/Log.h"
@@ -48,6 +51,17 @@ Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
     if (!_options.dataDirectory.empty()) {
         Log::SetFile(_options.dataDirectory / "quillfen.log");
         Prefs::Open(_options.dataDirectory / "prefs.sqlite");
+        // A run that plays on without its saves would neither see the progress made nor keep any new.
+        if (!Prefs::Store().IsPersistent()) {
+            const std::string reason = Prefs::Store().OpenError();
+            Prefs::Close();
+            Log::CloseFile();
+            s_current = nullptr;
+            throw Exception(
+                fmt::format("cannot use the preferences store {} ({}); not starting, so that no "
+                            "progress is lost",
+                            (_options.dataDirectory / "prefs.sqlite").string(), reason));
+        }
     }
     _clock.frameCount = 0;
     _persistentScene = CreateScene("DontDestroyOnLoad").handle();
@@ -123,7 +137,12 @@ void Runtime::RunFrame() {
     for (auto* s : _subsystemOrder) Guard([&] { s->DispatchInput(); });
     EnterPhase(FramePhase::Start);
     RunStarts();
+    int fixedSteps = 0;
     while (_clock.fixedTime + _clock.fixedDeltaTime <= _clock.gameTime + 1e-9) {
+        if (++fixedSteps > MaxFixedStepsPerFrame(_clock)) {
+            _clock.fixedTime = _clock.gameTime;  // the backlog is dropped: the game slows down
+            break;
+        }
         _clock.fixedTime += _clock.fixedDeltaTime;
         _clock.inFixedStep = true;
         if (_timingFrame) ++_timingFrame->fixedSteps;

@@ -25,26 +25,35 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (state.consoleEnabled) {
         if (!state.console) {
-            state.console = std::make_shared<spdlog::logger>("quillfen",
-                                                             std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+            state.console = std::make_shared<spdlog::logger>(
+                "quillfen", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
             state.console->set_pattern("%^[%l]%$ %v");
         }
         state.console->log(ToSpd(level), "{}", text);
@@ -60,6 +69,13 @@ void Log::SetConsole(bool enabled) {
 
 void Log::SetFile(const std::filesystem::path& file) {
     auto& state = State();
+    std::error_code ec;
+    // Opening would truncate whatever a planted link points to.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
+        CloseFile();
+        Error("Log: " + file.string() + " is a symbolic link; the log is not written through it");
+        return;
+    }
     std::lock_guard lock(state.mutex);
     try {
         std::filesystem::create_directories(file.parent_path());

@@ -1,176 +1,84 @@
-// The SQLite preferences store: opening and checking the file, moving a corrupt one aside, and the
-// typed reads and writes through statements prepared once per store.
+// The SQLite preferences store: opening the file (moving a corrupt one aside), typed reads through the
+// pending writes, and commits of those writes in one transaction each.
 #include "engine/services/Prefs.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
-#include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "engine/core/PrintableText.h"
 #include "engine/core/Text.h"
 #include "engine/services/Log.h"
+#include "engine/services/PrefsDatabase.h"
+#include "engine/services/PrefsPending.h"
 #include "engine/services/SqliteFile.h"
 
 namespace Engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The type column: a value read as another type than it was written reads as the caller's default.
-enum class ValueType : int { Int = 1, Float = 2, String = 3 };
-
-constexpr const char* CreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)";
-
-// The table as CreateTable declares it. `value` has no declared type, so SQLite keeps every value in the
-// storage class it was written with (a declared NUMERIC, say, would turn the string "12" into an integer).
-struct ColumnShape {
-    const char* name;
-    const char* declaredType;
-    int primaryKey;
-};
-constexpr ColumnShape Columns[] = {{"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"value", "", 0}};
-
-// Files SQLite keeps beside a database. A hot rollback journal left next to a fresh file would be played
-// back into it, so the side files always travel with the database they belong to.
-
-enum class OpenStatus { Ok, Corrupt, Unusable };
-
-struct OpenOutcome {
-    OpenStatus status;
-    std::string reason;
-};
-
-bool IsCorruptionCode(int rc) {
-    int primary = rc & 0xFF;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-OpenOutcome Failure(sqlite3* db, int rc) {
-    return {IsCorruptionCode(rc) ? OpenStatus::Corrupt : OpenStatus::Unusable, sqlite3_errmsg(db)};
-}
-
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) : _rc(sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr)) {}
-    ~Query() { sqlite3_finalize(_stmt); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    // SQLITE_ROW, SQLITE_DONE or the error of preparing or stepping.
-    int Step() { return _rc == SQLITE_OK ? sqlite3_step(_stmt) : _rc; }
-    std::string Text(int column) const {
-        const unsigned char* text = sqlite3_column_text(_stmt, column);
-        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(_stmt, column))
-                    : "";
-    }
-    int Int(int column) const { return sqlite3_column_int(_stmt, column); }
-    double Double(int column) const { return sqlite3_column_double(_stmt, column); }
-
-private:
-    sqlite3_stmt* _stmt = nullptr;
-    int _rc;
-};
-
-// Ok when the table is absent (it is created) or exactly ours; Corrupt for any other `prefs`.
-OpenOutcome CheckSchema(sqlite3* db) {
-    Query kind(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE");
-    int rc = kind.Step();
-    if (rc == SQLITE_DONE) {
-        rc = sqlite3_exec(db, CreateTable, nullptr, nullptr, nullptr);
-        return rc == SQLITE_OK ? OpenOutcome{OpenStatus::Ok, ""} : Failure(db, rc);
-    }
-    if (rc != SQLITE_ROW) return Failure(db, rc);
-    if (kind.Text(0) != "table")
-        return {OpenStatus::Corrupt, "'prefs' is a " + kind.Text(0) + ", not a table"};
-
-    Query info(db, "PRAGMA table_info(prefs)");
-    size_t count = 0;
-    while ((rc = info.Step()) == SQLITE_ROW) {
-        bool same = count < std::size(Columns) &&
-                    sqlite3_stricmp(info.Text(1).c_str(), Columns[count].name) == 0 &&
-                    sqlite3_stricmp(info.Text(2).c_str(), Columns[count].declaredType) == 0 &&
-                    info.Int(5) == Columns[count].primaryKey;
-        if (!same) return {OpenStatus::Corrupt, "the prefs table has other columns than (key, type, value)"};
-        ++count;
-    }
-    if (rc != SQLITE_DONE) return Failure(db, rc);
-    if (count != std::size(Columns))
-        return {OpenStatus::Corrupt, "the prefs table has other columns than (key, type, value)"};
-    return {OpenStatus::Ok, ""};
-}
-
-// Brings an open connection to a checked, writable store with our table.
-OpenOutcome Prepare(sqlite3* db, bool onDisk) {
-    // Waits out a short lock by another process instead of failing (and never mistakes it for damage).
-    sqlite3_busy_timeout(db, 2000);
-    // Rollback journal with full syncs: a commit has reached the disk when the write returns. Chosen over
-    // WAL because the store is then a single file at rest (nothing to carry along when it is copied or moved
-    // aside), writes are rare and small so WAL's throughput buys nothing, and WAL's shared-memory index is
-    // unreliable on some phone sandboxes and network file systems.
-    int rc =
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Failure(db, rc);
-
-    Query check(db, "PRAGMA quick_check(1)");
-    rc = check.Step();
-    if (rc != SQLITE_ROW) return Failure(db, rc);
-    if (check.Text(0) != "ok") return {OpenStatus::Corrupt, "integrity check failed: " + check.Text(0)};
-
-    OpenOutcome schema = CheckSchema(db);
-    if (schema.status != OpenStatus::Ok || !onDisk) return schema;
-
-    // A write at start-up finds a read-only file or directory now rather than at the first saved value.
-    rc = sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Failure(db, rc);
-    return {OpenStatus::Ok, ""};
-}
-
-}  // namespace
+using PrefsDatabase::OpenOutcome;
+using PrefsDatabase::OpenStatus;
+using PrefsDatabase::ValueType;
 
 struct PrefsStore::Impl {
     fs::path file;
+    Access access = Access::ReadWrite;
     bool persistent = false;
+    std::string openError;
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* write = nullptr;
-    sqlite3_stmt* has = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
-    std::mutex mutex;
+    PrefsPending pending;
+    int batchDepth = 0;
+    // Set while writes wait for the file, so that a long lock gives one error line, not one per write.
+    bool reportedWaiting = false;
+    mutable std::mutex mutex;
 
-    ~Impl() { Disconnect(); }
+    ~Impl() {
+        if (!pending.Empty() && db) {
+            // The last chance to save what waits: give another process's lock longer to clear.
+            sqlite3_busy_timeout(db, PrefsDatabase::OpenBusyMilliseconds);
+            if (!Commit())
+                Log::Error("Prefs: {} writes could not be saved to {} and are lost", pending.Count(),
+                           Where());
+        }
+        Disconnect();
+    }
 
     void Disconnect() {
-        for (sqlite3_stmt* stmt : {select, write, has, remove, removeAll}) sqlite3_finalize(stmt);
-        select = write = has = remove = removeAll = nullptr;
+        for (sqlite3_stmt* stmt : {select, write, remove, removeAll}) sqlite3_finalize(stmt);
+        select = write = remove = removeAll = nullptr;
         sqlite3_close(db);
         db = nullptr;
     }
 
     OpenOutcome Connect(const std::string& name, bool onDisk) {
-        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const bool writable = access == Access::ReadWrite;
+        int rc = sqlite3_open_v2(name.c_str(), &db, SqliteFile::OpenFlags(writable), nullptr);
         if (rc != SQLITE_OK) {
             OpenOutcome failure{OpenStatus::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
             Disconnect();
             return failure;
         }
-        OpenOutcome outcome = Prepare(db, onDisk);
+        OpenOutcome outcome =
+            writable ? PrefsDatabase::PrepareForWriting(db, onDisk) : PrefsDatabase::CheckForReading(db);
         if (outcome.status == OpenStatus::Ok) {
             // Keys and values are always bound as parameters, never written into the SQL text.
             const std::pair<sqlite3_stmt**, const char*> statements[] = {
                 {&select, "SELECT type, value FROM prefs WHERE key = ?1"},
                 {&write, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
-                {&has, "SELECT 1 FROM prefs WHERE key = ?1"},
                 {&remove, "DELETE FROM prefs WHERE key = ?1"},
                 {&removeAll, "DELETE FROM prefs"},
             };
@@ -193,19 +101,32 @@ struct PrefsStore::Impl {
                        outcome.reason);
     }
 
+    void OpenReadOnly() {
+        OpenOutcome outcome = Connect(file.string(), true);
+        if (outcome.status == OpenStatus::Ok) {
+            persistent = true;
+            return;
+        }
+        openError = outcome.reason;
+        Log::Error("Prefs: cannot read {} ({})", file.string(), openError);
+    }
+
     void OpenFile() {
         std::error_code ec;
         const fs::path directory = file.parent_path();
+        // Another process may create the directory at the same moment: only its absence afterwards counts.
         if (!directory.empty() && !fs::is_directory(directory, ec) &&
-            !fs::create_directories(directory, ec)) {
-            Log::Error(
-                "Prefs: cannot create the directory {} ({}); preferences are kept in memory for this run",
-                directory.string(), ec ? ec.message() : "not a directory");
+            !fs::create_directories(directory, ec) && !fs::is_directory(directory)) {
+            openError = fmt::format("cannot create the directory {} ({})", directory.string(),
+                                    ec ? ec.message() : "not a directory");
+            Log::Error("Prefs: {}; preferences are kept in memory for this run", openError);
             return ConnectInMemory();
         }
-        OpenOutcome outcome = SqliteFile::HasForeignHeader(file)
-                                  ? OpenOutcome{OpenStatus::Corrupt, "file is not a database"}
-                                  : Connect(file.string(), true);
+        OpenOutcome outcome =
+            SqliteFile::IsLink(file)
+                ? OpenOutcome{OpenStatus::Unusable, "it is a symbolic link, never written through"}
+            : SqliteFile::HasForeignHeader(file) ? OpenOutcome{OpenStatus::Corrupt, "file is not a database"}
+                                                 : Connect(file.string(), true);
         if (outcome.status == OpenStatus::Corrupt) {
             std::string error;
             if (std::optional<fs::path> moved = SqliteFile::MoveAside(file, error)) {
@@ -220,6 +141,7 @@ struct PrefsStore::Impl {
             }
         }
         if (outcome.status != OpenStatus::Ok) {
+            openError = outcome.reason;
             Log::Error("Prefs: cannot use {} ({}); preferences are kept in memory for this run",
                        file.string(), outcome.reason);
             return ConnectInMemory();
@@ -229,46 +151,131 @@ struct PrefsStore::Impl {
 
     std::string Where() const { return persistent ? file.string() : std::string("the in-memory store"); }
 
-    // Runs `stmt` with the key bound as ?1 and hands the first row (if any) to `row`. False on an error,
-    // which is logged; the statement is left reset and unbound either way.
+    // Steps `stmt` with the key bound as ?1; false on an error. The statement is left reset and unbound.
     template <typename Row>
-    bool Run(sqlite3_stmt* stmt, std::string_view key, const char* action, Row&& row) {
+    bool Run(sqlite3_stmt* stmt, std::string_view key, Row&& row) {
         if (!stmt) return false;
         // An empty view may have no data pointer, and a null pointer would bind NULL instead of "".
         sqlite3_bind_text(stmt, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
         int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) row(stmt);
-        bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-        if (!ok) Log::Error("Prefs: cannot {} '{}' in {} ({})", action, key, Where(), sqlite3_errmsg(db));
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        return ok;
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
     }
 
-    template <typename Read>
-    void Get(std::string_view key, ValueType type, Read&& read) {
+    bool Store(std::string_view key, const PrefsValue& value) {
+        sqlite3_bind_int(write, 2, static_cast<int>(value.type));
+        if (auto* i = std::get_if<std::int64_t>(&value.value))
+            sqlite3_bind_int64(write, 3, *i);
+        else if (auto* d = std::get_if<double>(&value.value))
+            sqlite3_bind_double(write, 3, *d);
+        else {
+            const auto& text = std::get<std::string>(value.value);
+            sqlite3_bind_text(write, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        return Run(write, key, [](sqlite3_stmt*) {});
+    }
+
+    // Commits every pending write in one transaction; on failure everything stays pending.
+    bool Commit() {
+        if (pending.Empty()) return true;
+        if (!write) return false;
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        bool ok = rc == SQLITE_OK;
+        if (ok && pending.ClearsTable()) {
+            ok = sqlite3_step(removeAll) == SQLITE_DONE;
+            sqlite3_reset(removeAll);
+        }
+        for (const auto& [key, value] : pending.Writes()) {
+            if (!ok) break;
+            ok = value ? Store(key, *value) : Run(remove, key, [](sqlite3_stmt*) {});
+        }
+        if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            const int code = sqlite3_errcode(db) & 0xFF;
+            const std::string error = sqlite3_errmsg(db);
+            if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            // Another process's lock passes; anything else (a full disk, say) is a fault worth an error.
+            const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+            if (!reportedWaiting)
+                Log::Write(locked ? LogLevel::Warning : LogLevel::Error,
+                           fmt::format("Prefs: cannot save to {} yet ({}); {} writes are kept and retried",
+                                       Where(), error, pending.Count()));
+            reportedWaiting = true;
+            return false;
+        }
+        if (reportedWaiting) Log::Info("Prefs: the writes that waited are saved to {}", Where());
+        reportedWaiting = false;
+        pending.Clear();
+        return true;
+    }
+
+    void Write(std::string_view key, std::optional<PrefsValue> value) {
         std::lock_guard lock(mutex);
-        Run(select, key, "read", [&](sqlite3_stmt* stmt) {
-            if (sqlite3_column_int(stmt, 0) == static_cast<int>(type)) read(stmt);
+        if (access == Access::ReadOnly) {
+            Log::Error("Prefs: {} is open for reading only; '{}' is not written", file.string(),
+                       PrintableText(key));
+            return;
+        }
+        pending.Set(key, std::move(value));
+        if (batchDepth == 0) Commit();
+    }
+
+    // The value of `key` if it has one of `type`: pending writes first, then the file.
+    std::optional<PrefsValue> Read(std::string_view key) const {
+        std::lock_guard lock(mutex);
+        if (const std::optional<PrefsValue>* waiting = pending.Find(key)) return *waiting;
+        if (pending.ClearsTable()) return std::nullopt;
+        std::optional<PrefsValue> found;
+        const_cast<Impl*>(this)->Run(select, key, [&](sqlite3_stmt* stmt) {
+            PrefsValue value{static_cast<ValueType>(sqlite3_column_int(stmt, 0)), std::int64_t{0}};
+            switch (sqlite3_column_type(stmt, 1)) {
+                case SQLITE_INTEGER:
+                    value.value = static_cast<std::int64_t>(sqlite3_column_int64(stmt, 1));
+                    break;
+                case SQLITE_FLOAT:
+                    value.value = sqlite3_column_double(stmt, 1);
+                    break;
+                // SQLite stores a NaN as NULL.
+                case SQLITE_NULL:
+                    value.value = std::numeric_limits<double>::quiet_NaN();
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                    value.value = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1)))
+                                       : std::string();
+                    if (sqlite3_column_type(stmt, 1) == SQLITE_BLOB) value.type = ValueType{0};
+                }
+            }
+            found = std::move(value);
         });
-    }
-
-    template <typename Bind>
-    void Set(std::string_view key, ValueType type, Bind&& bind) {
-        std::lock_guard lock(mutex);
-        if (!write) return;
-        sqlite3_bind_int(write, 2, static_cast<int>(type));
-        bind(write);
-        Run(write, key, "write", [](sqlite3_stmt*) {});
+        return found;
     }
 };
 
-PrefsStore::PrefsStore(const fs::path& file) : _impl(std::make_unique<Impl>()) {
+namespace {
+
+std::string AsText(const PrefsValue& value) {
+    if (auto* i = std::get_if<std::int64_t>(&value.value)) return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&value.value))
+        return value.type == ValueType::Float ? ToText(static_cast<float>(*d)) : ToText(*d);
+    return std::get<std::string>(value.value);
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(const fs::path& file, Access access) : _impl(std::make_unique<Impl>()) {
     _impl->file = file;
-    if (file.empty())
+    _impl->access = access;
+    if (file.empty()) {
+        _impl->access = Access::ReadWrite;
         _impl->ConnectInMemory();
-    else
+    } else if (access == Access::ReadOnly) {
+        _impl->OpenReadOnly();
+    } else {
         _impl->OpenFile();
+    }
 }
 
 PrefsStore::PrefsStore() : _impl(std::make_unique<Impl>()) {
@@ -278,111 +285,114 @@ PrefsStore::PrefsStore() : _impl(std::make_unique<Impl>()) {
 PrefsStore::~PrefsStore() = default;
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
-    int result = defaultValue;
-    _impl->Get(key, ValueType::Int, [&](sqlite3_stmt* stmt) {
-        // The file may have been edited by hand: only a 32-bit integer counts.
-        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return;
-        sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
-        if (value >= INT32_MIN && value <= INT32_MAX) result = static_cast<int>(value);
-    });
-    return result;
+    const std::optional<PrefsValue> value = _impl->Read(key);
+    if (!value || value->type != ValueType::Int) return defaultValue;
+    // The file may have been edited by hand: only a 32-bit integer counts.
+    const auto* stored = std::get_if<std::int64_t>(&value->value);
+    if (!stored || *stored < INT32_MIN || *stored > INT32_MAX) return defaultValue;
+    return static_cast<int>(*stored);
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
-    float result = defaultValue;
-    _impl->Get(key, ValueType::Float, [&](sqlite3_stmt* stmt) {
-        switch (sqlite3_column_type(stmt, 1)) {
-            case SQLITE_FLOAT:
-            case SQLITE_INTEGER:
-                result = static_cast<float>(sqlite3_column_double(stmt, 1));
-                break;
-            // SQLite stores a NaN as NULL.
-            case SQLITE_NULL:
-                result = std::numeric_limits<float>::quiet_NaN();
-                break;
-            default:
-                break;
-        }
-    });
-    return result;
+    const std::optional<PrefsValue> value = _impl->Read(key);
+    if (!value || value->type != ValueType::Float) return defaultValue;
+    if (auto* d = std::get_if<double>(&value->value)) return static_cast<float>(*d);
+    if (auto* i = std::get_if<std::int64_t>(&value->value)) return static_cast<float>(*i);
+    return defaultValue;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::string result(defaultValue);
-    _impl->Get(key, ValueType::String, [&](sqlite3_stmt* stmt) {
-        if (sqlite3_column_type(stmt, 1) != SQLITE_TEXT) return;
-        const unsigned char* text = sqlite3_column_text(stmt, 1);
-        result.assign(reinterpret_cast<const char*>(text),
-                      static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
-    });
-    return result;
+    const std::optional<PrefsValue> value = _impl->Read(key);
+    if (!value || value->type != ValueType::String) return std::string(defaultValue);
+    if (auto* text = std::get_if<std::string>(&value->value)) return *text;
+    return std::string(defaultValue);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-    _impl->Set(key, ValueType::Int, [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 3, value); });
+    _impl->Write(key, PrefsValue{ValueType::Int, std::int64_t{value}});
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
     // A float widens to a double exactly, so the value reads back bit for bit.
-    _impl->Set(key, ValueType::Float,
-               [&](sqlite3_stmt* stmt) { sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
+    _impl->Write(key, PrefsValue{ValueType::Float, static_cast<double>(value)});
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    _impl->Set(key, ValueType::String, [&](sqlite3_stmt* stmt) {
-        sqlite3_bind_text(stmt, 3, value.data() ? value.data() : "", static_cast<int>(value.size()),
-                          SQLITE_STATIC);
-    });
+    _impl->Write(key, PrefsValue{ValueType::String, std::string(value)});
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
-    std::lock_guard lock(_impl->mutex);
-    bool found = false;
-    _impl->Run(_impl->has, key, "look up", [&](sqlite3_stmt*) { found = true; });
-    return found;
+    return _impl->Read(key).has_value();
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    std::lock_guard lock(_impl->mutex);
-    _impl->Run(_impl->remove, key, "delete", [](sqlite3_stmt*) {});
+    _impl->Write(key, std::nullopt);
 }
 
 void PrefsStore::DeleteAll() {
     std::lock_guard lock(_impl->mutex);
-    if (!_impl->removeAll) return;
-    int rc = sqlite3_step(_impl->removeAll);
-    if (rc != SQLITE_DONE)
-        Log::Error("Prefs: cannot delete all keys in {} ({})", _impl->Where(), sqlite3_errmsg(_impl->db));
-    sqlite3_reset(_impl->removeAll);
+    if (_impl->access == Access::ReadOnly) return;
+    _impl->pending.DeleteAll();
+    if (_impl->batchDepth == 0) _impl->Commit();
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> PrefsStore::ReadEntries() const {
+    std::lock_guard lock(_impl->mutex);
+    const PrefsPending& pending = _impl->pending;
+    std::map<std::string, std::string> entries;
+    if (!_impl->db) return std::nullopt;
+    if (!pending.ClearsTable()) {
+        SqliteFile::Query query(_impl->db, "SELECT key, type, value FROM prefs ORDER BY key");
+        int rc;
+        while ((rc = query.Step()) == SQLITE_ROW) {
+            const auto type = static_cast<ValueType>(query.Int(1));
+            entries[query.Text(0)] =
+                type == ValueType::Float ? ToText(static_cast<float>(query.Double(2))) : query.Text(2);
+        }
+        if (rc != SQLITE_DONE) {
+            Log::Error("Prefs: cannot list the keys of {} ({})", _impl->Where(), sqlite3_errmsg(_impl->db));
+            return std::nullopt;
+        }
+    }
+    for (const auto& [key, value] : pending.Writes()) {
+        if (value)
+            entries[key] = AsText(*value);
+        else
+            entries.erase(key);
+    }
+    return std::vector<std::pair<std::string, std::string>>(entries.begin(), entries.end());
 }
 
 std::vector<std::pair<std::string, std::string>> PrefsStore::Entries() const {
-    std::lock_guard lock(_impl->mutex);
-    std::vector<std::pair<std::string, std::string>> entries;
-    if (!_impl->db) return entries;
-    Query query(_impl->db, "SELECT key, type, value FROM prefs ORDER BY key");
-    int rc;
-    while ((rc = query.Step()) == SQLITE_ROW) {
-        std::string text;
-        switch (static_cast<ValueType>(query.Int(1))) {
-            case ValueType::Float:
-                text = ToText(static_cast<float>(query.Double(2)));
-                break;
-            default:
-                text = query.Text(2);
-                break;
-        }
-        entries.emplace_back(query.Text(0), std::move(text));
-    }
-    if (rc != SQLITE_DONE)
-        Log::Error("Prefs: cannot list the keys of {} ({})", _impl->Where(), sqlite3_errmsg(_impl->db));
-    return entries;
+    return ReadEntries().value_or(std::vector<std::pair<std::string, std::string>>{});
 }
 
-void PrefsStore::Save() {}
+bool PrefsStore::Save() {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->batchDepth > 0 || _impl->Commit();
+}
+
+void PrefsStore::BeginBatch() {
+    std::lock_guard lock(_impl->mutex);
+    ++_impl->batchDepth;
+}
+
+void PrefsStore::EndBatch() {
+    std::lock_guard lock(_impl->mutex);
+    if (_impl->batchDepth > 0 && --_impl->batchDepth == 0) _impl->Commit();
+}
+
+size_t PrefsStore::PendingWrites() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->pending.Count();
+}
 
 bool PrefsStore::IsPersistent() const {
     return _impl->persistent;
+}
+
+const std::string& PrefsStore::OpenError() const {
+    return _impl->openError;
 }
 
 const fs::path& PrefsStore::File() const {

@@ -1,9 +1,10 @@
 // The preferences store: int, float and string values by key in a SQLite file of the data directory,
-// each write durable when it returns; plus the static Prefs facade the game calls.
+// each write (or batch of writes) durable when it returns; plus the static Prefs facade the game calls.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,10 +14,15 @@ namespace Engine {
 
 // One preferences database. Never throws and never crashes the game: a file that cannot be used gives
 // an error line and a store kept in memory, a corrupt file is moved aside and replaced by an empty one.
+// A write the file refuses (locked by another process, full) is kept, read back, and retried with the
+// next write, the end of a batch, Save and closing.
 class PrefsStore {
 public:
-    // Opens the store at `file`, creating the file and its directory when missing.
-    explicit PrefsStore(const std::filesystem::path& file);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens the store at `file`. For writing it creates the file and its directory when missing; read-only
+    // it changes nothing on disk, and a file it cannot read leaves the store empty with OpenError set.
+    explicit PrefsStore(const std::filesystem::path& file, Access access = Access::ReadWrite);
     // A store that lives in memory only.
     PrefsStore();
     ~PrefsStore();
@@ -38,11 +44,22 @@ public:
     void DeleteAll();
     // Every key with its value as text (ints in decimal, floats in their shortest form), sorted by key.
     std::vector<std::pair<std::string, std::string>> Entries() const;
-    // Every write is already on disk when it returns; kept for callers that flush explicitly.
-    void Save();
+    // The same, or nullopt (with an error line) when the store could not be read.
+    std::optional<std::vector<std::pair<std::string, std::string>>> ReadEntries() const;
+    // Retries the writes the file refused; true when nothing is left waiting.
+    bool Save();
+
+    // Writes between BeginBatch and the matching EndBatch are committed together, in one transaction,
+    // when the outermost batch ends. Prefs::Batch is the scoped form.
+    void BeginBatch();
+    void EndBatch();
+    // Writes made but not on disk yet: those of an open batch and those the file refused.
+    size_t PendingWrites() const;
 
     // False when the values are kept in memory only (no file asked for, or the file could not be used).
     bool IsPersistent() const;
+    // Why the file asked for is not used; empty when it is (or none was asked for).
+    const std::string& OpenError() const;
     // The file asked for; empty for a store made in memory on purpose.
     const std::filesystem::path& File() const;
 
@@ -54,6 +71,19 @@ private:
 // The game's preferences. Until Open is called, and after Close, values live in memory only.
 class Prefs {
 public:
+    // Groups the writes of one moment (a level's end, a level's start) into one durable commit at the end
+    // of its scope. Reads inside the scope see the writes already made.
+    class Batch {
+    public:
+        Batch() : _store(Store()) { _store.BeginBatch(); }
+        ~Batch() { _store.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefsStore& _store;
+    };
+
     // Makes `file` the store of the process (the runtime passes <data dir>/prefs.sqlite), closing any other.
     static void Open(const std::filesystem::path& file);
     // Closes the file store; later calls use a fresh in-memory store.
@@ -77,7 +107,7 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static std::vector<std::pair<std::string, std::string>> Entries() { return Store().Entries(); }
-    static void Save() { Store().Save(); }
+    static bool Save() { return Store().Save(); }
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/services/SqliteFile.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <ctime>
 #include <fstream>
@@ -24,13 +26,70 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
 }
 }  // namespace
 
+int OpenFlags(bool writable) {
+    return SQLITE_OPEN_NOFOLLOW |
+           (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
+}
+
+int UseWriteAheadLog(sqlite3* db, std::string& reason) {
+    Query mode(db, "PRAGMA journal_mode=WAL");
+    int rc = mode.Step();
+    if (rc != SQLITE_ROW) {
+        reason = sqlite3_errmsg(db);
+        return rc;
+    }
+    if (mode.Text(0) != "wal") {
+        reason = "the write-ahead log cannot be used (journal mode " + mode.Text(0) + ")";
+        return SQLITE_CANTOPEN;
+    }
+    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) reason = sqlite3_errmsg(db);
+    return rc;
+}
+
+Query::Query(sqlite3* db, const char* sql) : _rc(sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr)) {}
+
+Query::~Query() {
+    sqlite3_finalize(_stmt);
+}
+
+int Query::Step() {
+    return _rc == SQLITE_OK ? sqlite3_step(_stmt) : _rc;
+}
+
+std::string Query::Text(int column) const {
+    const unsigned char* text = sqlite3_column_text(_stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(_stmt, column)))
+                : "";
+}
+
+int Query::Int(int column) const {
+    return sqlite3_column_int(_stmt, column);
+}
+
+double Query::Double(int column) const {
+    return sqlite3_column_double(_stmt, column);
+}
+
 bool HasForeignHeader(const fs::path& file) {
     static constexpr char Magic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
+    // A pipe, socket or device is no database, and reading one would block.
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_fifo(status) || fs::is_socket(status) || fs::is_character_file(status) ||
+        fs::is_block_file(status))
+        return true;
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;  // missing (a new store) or unreadable (SQLite reports it)
     char header[sizeof Magic] = {};
     in.read(header, sizeof header);
     return in.gcount() > 0 && !std::equal(header, header + sizeof header, Magic);
+}
+
+bool IsLink(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(file, ec));
 }
 
 bool Exists(const fs::path& file) {

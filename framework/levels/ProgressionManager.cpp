@@ -6,6 +6,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/runtime/Application.h"
 #include "engine/services/Log.h"
+#include "engine/services/Prefs.h"
 #include "framework/core/prefs/PrefsGateway.h"
 #include "framework/events/EventBus.h"
 #include "framework/levels/LevelServiceLocator.h"
@@ -64,6 +65,8 @@ void ProgressionManager::HandleLevelComplete(bool isSuccess, int score, const Le
         _didHandleCompleteForCurrentLevel = true;
 
     if (isSuccess) {
+        // One commit: a crash never leaves the level index of this win beside the virtual index of the last.
+        Engine::Prefs::Batch progress;
         if (options.canSetLastSuccessfulLevelIndex) Progress::LastSuccessfulLevelIndex().SetValue(levelIndex);
         if (options.canSetLastSuccessfulVirtualLevelIndex)
             Progress::LastSuccessfulVirtualLevelIndex().SetValue(virtualLevelIndex);

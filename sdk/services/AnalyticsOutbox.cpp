@@ -139,16 +139,12 @@ struct AnalyticsOutbox::Impl {
 
     // Opens `name` (a path or ":memory:") and brings it to a checked outbox.
     Outcome Open(const std::string& name, bool onDisk) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+        const int flags = Engine::SqliteFile::OpenFlags(true) | SQLITE_OPEN_FULLMUTEX;
         int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
         // Waits out a short lock (another connection writing) instead of failing.
         sqlite3_busy_timeout(db, 2000);
         if (onDisk) {
-            // Rollback journal with full syncs: a write has reached the disk when it returns.
-            rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
-                              nullptr);
-            if (rc != SQLITE_OK) return Failure(db, rc);
             sqlite3_stmt* check = nullptr;
             rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
             if (rc == SQLITE_OK) rc = sqlite3_step(check);
@@ -162,6 +158,11 @@ struct AnalyticsOutbox::Impl {
         // before anything is written, so the file moves aside as it was.
         if (HasEventsTable() && (!Statement(db, SelectAll) || !Statement(db, Insert)))
             return {OpenStatus::Damaged, "the analytics_events table has other columns"};
+        // A write has reached the disk when it returns. Switched on after the checks, so that a damaged
+        // file is moved aside as it was found.
+        std::string reason;
+        if (onDisk && (rc = Engine::SqliteFile::UseWriteAheadLog(db, reason)) != SQLITE_OK)
+            return {Failure(db, rc).status, reason};
         rc = sqlite3_exec(db, CreateTables, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
         rc = sqlite3_exec(db, CreateIndex, nullptr, nullptr, nullptr);
@@ -215,7 +216,9 @@ AnalyticsOutbox::AnalyticsOutbox(const fs::path& file, OutboxLimits limits)
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    Outcome outcome = Engine::SqliteFile::HasForeignHeader(file)
+    Outcome outcome = Engine::SqliteFile::IsLink(file)
+                          ? Outcome{OpenStatus::Unusable, "it is a symbolic link, never written through"}
+                      : Engine::SqliteFile::HasForeignHeader(file)
                           ? Outcome{OpenStatus::Damaged, "not a SQLite database"}
                           : impl.Open(file.string(), true);
     if (outcome.status == OpenStatus::Damaged) {
@@ -353,7 +356,8 @@ sqlite3* OpenReadOnly(const fs::path& file, std::string& error) {
         return nullptr;
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.string().c_str(), &db, Engine::SqliteFile::OpenFlags(false), nullptr) !=
+        SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : "cannot open the file";
         sqlite3_close(db);
         return nullptr;

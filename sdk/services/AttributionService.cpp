@@ -6,6 +6,7 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
+#include "sdk/services/AttributionSettings.h"
 
 namespace Quillfen::SDK::Services {
 
@@ -99,9 +100,7 @@ void AttributionService::Shutdown() {
     _pending.clear();
     _receiver = nullptr;
     _started = _initialized = false;
-    // Overwritten before it is released, so the key does not linger in freed memory.
-    std::fill(_devKey.begin(), _devKey.end(), '\0');
-    _devKey.clear();
+    WipeSecret(_devKey);
 }
 
 void DeliverConversionDataAfterStart(std::string conversionData) {

@@ -25,4 +25,8 @@ struct AttributionSettings {
     static AttributionSettings Load(const std::filesystem::path& dataDirectory);
 };
 
+// Overwrites a secret's bytes (in a way the compiler keeps) and empties it, so that it does not linger in
+// memory once released.
+void WipeSecret(std::string& secret);
+
 }  // namespace Quillfen::SDK::Services

@@ -25,6 +25,11 @@ std::optional<nlohmann::json> ReadSection(const std::filesystem::path& file, std
                                           std::string_view owner) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    // A pipe or a device would block the start-up on reading.
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        Engine::Log::Warning("{0}: {1} is not a regular file; ignored.", owner, file.filename().string());
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         Engine::Log::Warning("{0}: cannot open {1}.", owner, file.filename().string());

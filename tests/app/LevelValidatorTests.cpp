@@ -2,10 +2,15 @@
 // its own fault line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/LevelValidator.h"
 #include "app/LevelsCommand.h"
@@ -123,6 +128,39 @@ TEST(LevelsValidateCommand, TheShippedDatabasePassesWithAOneLineSummary) {
     std::ostringstream out;
     EXPECT_EQ(App::RunLevelsValidate({}, QUILLFEN_SOURCE_ASSETS, out), 0);
     EXPECT_EQ(out.str(), "6 levels checked, no faults\n");
+}
+
+TEST(LevelsValidateCommand, ADatabaseThatCannotBePlayedForEverIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json& levels)> edit;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"Tutorials only",
+         [](nlohmann::json& levels) {
+             for (auto& level : levels) level["levelType"] = "Tutorial";
+         },
+         "the level database holds only Tutorial levels: after the first complete play-through no level "
+         "could be loaded\n"},
+        {"a type that is no member", [](nlohmann::json& levels) { levels[1]["levelType"] = 77; },
+         "level 1 (Levels/Meadow): the level type 77 is none of Normal, Tutorial, Bonus\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A copy of the shipped assets with the database edited.
+        const auto assets = std::filesystem::temp_directory_path() /
+                            ("quillfen-database-" + std::to_string(std::random_device{}()));
+        std::filesystem::copy(QUILLFEN_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+        const auto file = assets / "Configuration" / "PrefabLevelDatabase.json";
+        nlohmann::json database = nlohmann::json::parse(std::ifstream(file));
+        c.edit(database["fields"]["Levels"]);
+        std::ofstream(file) << database.dump();
+        std::ostringstream out;
+        EXPECT_EQ(App::RunLevelsValidate({}, assets, out), 1);
+        EXPECT_EQ(out.str(), c.fault);
+        std::filesystem::remove_all(assets);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // order within the time limit, and a second run continues after the last success.
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -177,6 +179,26 @@ TEST_F(SimTest, ALevelThatFailsToLoadEndsSimAndValidateWithItsFileNamed) {
     EXPECT_EQ(App::RunLevelsValidate({}, assets, faults), 1);
     EXPECT_NE(faults.str().find("Levels/Tutorial.json: $.children[0].ref_breaker"), std::string::npos)
         << faults.str();
+}
+
+TEST(SimOptions, ALevelTimeThatIsNotAPositiveNumberIsRefused) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"-5", false}, Case{"nan", false}, Case{"inf", false},
+                          Case{"", false}, Case{"12s", false}, Case{"0.5", true}, Case{"90", true}}) {
+        CLI::App app;
+        App::SimOptions options;
+        App::AddSimCommand(app, options);
+        std::vector<std::string> args = {"sim", "--max-level-seconds", c.text};
+        std::reverse(args.begin(), args.end());
+        if (c.accepted) {
+            EXPECT_NO_THROW(app.parse(args)) << c.text;
+        } else {
+            EXPECT_THROW(app.parse(args), CLI::ParseError) << c.text;
+        }
+    }
 }
 
 }  // namespace

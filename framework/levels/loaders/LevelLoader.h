@@ -130,6 +130,8 @@ private:
     Engine::Routine LoadRoutine(int levelIndexToLoad, bool isReload);
     int GetLinearNextLevelIndex(int li) const;
     int GetRandomLevelIndexExceptCurrent();
+    // Logs which database has no level to load, then raises PossibleInfiniteLoopException.
+    [[noreturn]] void ThrowNoLoadableLevel() const;
     void InitializeVirtualLevelIndex();
     void SaveRandomState(const Engine::RandomState& state) {
         _randomState.SetValue(Engine::Random::StateToJson(state));

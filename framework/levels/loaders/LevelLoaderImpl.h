@@ -1,6 +1,8 @@
 // Member definitions of LevelLoader: the choice of the next level and the load routine.
 #pragma once
 
+#include <climits>
+
 #include "framework/levels/loaders/LevelLoader.h"
 
 namespace Quillfen::Vessant::Common::LevelManagement::Loaders {
@@ -104,7 +106,9 @@ Engine::Routine LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>
     const TLevelRuntime previousLevelRuntime = CurrentLevelRuntime();
     const int previousLevelIndex = _currentLevelIndex;
     const int virtualLevelIndexBeforeLoad = _virtualCurrentLevelIndex;
-    const int virtualLevelIndexAfterLoad = virtualLevelIndexBeforeLoad + (isReload ? 0 : 1);
+    // A stored count at the largest int stays there instead of overflowing to a negative count.
+    const int virtualLevelIndexAfterLoad =
+        virtualLevelIndexBeforeLoad + (isReload || virtualLevelIndexBeforeLoad == INT_MAX ? 0 : 1);
     bool failed = false;
     std::string failure;
     try {
@@ -164,7 +168,7 @@ int LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::GetLinearN
         if (!DidCompleteAtLeastOnce().Value()) return li;
         if (LevelDatabase()->GetLevelWithIndex(li).LevelType() != Levels::LevelType::Tutorial) return li;
     }
-    throw Submodules::QuillfenFramework::Scripts::Core::PossibleInfiniteLoopException();
+    ThrowNoLoadableLevel();
 }
 
 template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
@@ -180,6 +184,16 @@ int LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::GetRandomL
             return draw;
         }
     }
+    ThrowNoLoadableLevel();
+}
+
+template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
+void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::ThrowNoLoadableLevel() const {
+    // The exception's text names nothing; the line says which database leaves nothing to load.
+    Engine::Log::Error(fmt::format(
+        "{0}: No level of {1} can be loaded: every candidate is the current level or a Tutorial, which is "
+        "skipped once the whole list has been completed.",
+        FormattedBaseLogPrefix(), LevelDatabase()->path()));
     throw Submodules::QuillfenFramework::Scripts::Core::PossibleInfiniteLoopException();
 }
 

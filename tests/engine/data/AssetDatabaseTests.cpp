@@ -2,6 +2,8 @@
 // and the project settings read at start-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DataTestSupport.h"
 #include "DataTestTypes.h"
 #include "engine/data/AssetDatabase.h"
@@ -54,6 +56,39 @@ TEST_F(Assets, EarlierRootsShadowLaterOnes) {
 TEST_F(Assets, BadPathsAreRefused) {
     for (const char* path : {"/abs", "../up", "a/../b", "a//b", "", "Prefabs/Tree.json", "a\\b", "./a"})
         EXPECT_THROW(database.Find(path), Exception) << path;
+}
+
+TEST(AssetLinks, LinksLeadingOutOfTheRootAreRefusedAndLinksWithinItAreFollowed) {
+    TempRoot root, outside;
+    const std::string tree = R"({"id": "t", "name": "Tree"})";
+    outside.Write("Secret.json", tree);
+    outside.Write("Folder/Deep.json", tree);
+    root.Write("Prefabs/Real.json", tree);
+    std::filesystem::create_symlink(outside.path() / "Secret.json", root.path() / "Prefabs" / "Linked.json");
+    std::filesystem::create_symlink(outside.path() / "Folder", root.path() / "Elsewhere");
+    std::filesystem::create_symlink(root.path() / "Prefabs" / "Real.json",
+                                    root.path() / "Prefabs" / "Alias.json");
+    auto runtime = StartRuntime({root.path()});
+    auto& database = AssetDatabase::Current();
+    struct Case {
+        const char* path;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"Prefabs/Linked", true}, Case{"Elsewhere/Deep", true}, Case{"Prefabs/Alias", false}}) {
+        SCOPED_TRACE(c.path);
+        if (c.refused) {
+            try {
+                database.Find(c.path);
+                ADD_FAILURE() << "loaded";
+            } catch (const Exception& e) {
+                EXPECT_EQ(std::string(e.what()), "asset path \"" + std::string(c.path) +
+                                                     "\" resolves through a link to outside the asset root");
+            }
+        } else {
+            EXPECT_NE(database.Find(c.path), nullptr);
+        }
+    }
 }
 
 TEST_F(Assets, ResourcesFindZeroOneOrSeveralMatchesInRootOrder) {
@@ -169,7 +204,13 @@ TEST(ProjectSettingsFile, FaultsNameTheirPlace) {
     } cases[] = {
         {R"({"layers": ["Default"]})", "ProjectSettings.json: $.layers: expected a list of 32"},
         {R"({"fixedTimestep": 0})",
-         "ProjectSettings.json: $.fixedTimestep: the fixed time step must be above 0"},
+         "ProjectSettings.json: $.fixedTimestep: the fixed time step must be from 0.0001 to 1 seconds"},
+        {R"({"fixedTimestep": 1e-30})",
+         "ProjectSettings.json: $.fixedTimestep: the fixed time step must be from 0.0001 to 1 seconds"},
+        {R"({"fixedTimestep": 5})",
+         "ProjectSettings.json: $.fixedTimestep: the fixed time step must be from 0.0001 to 1 seconds"},
+        {R"({"gravity": [0, -20000, 0]})",
+         "ProjectSettings.json: $.gravity: the gravity must be finite and at most 1000 m/s² strong"},
         {R"({"layerCollisionMatrix": {"ignore": [["Default", "Lava"]]}})",
          R"(ProjectSettings.json: $.layerCollisionMatrix.ignore[0][1]: unknown layer "Lava")"},
         {R"({"scenes": ["Scenes/../Up"]})",

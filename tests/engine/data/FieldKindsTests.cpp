@@ -133,4 +133,15 @@ TEST_F(FieldKinds, WriterNullsReferencesLeadingOutsideTheWrittenObjects) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "leads outside the written objects"), 1u);
 }
 
+TEST_F(FieldKinds, WrittenObjectsSharingANameGetTheFirstFreeSuffixes) {
+    GameObject& root = GameObject::Create("a");
+    for (const char* name : {"a", "a-2", "a", "x/y", "a", "x/y"})
+        GameObject::Create(name).transform().SetParent(&root.transform());
+    Json written = WriteTemplate(root);
+    std::vector<std::string> ids;
+    for (const Json& child : written["children"]) ids.push_back(child["id"]);
+    EXPECT_EQ(written["id"], "a");
+    EXPECT_EQ(ids, (std::vector<std::string>{"a-2", "a-2-2", "a-3", "x_y", "a-4", "x_y-2"}));
+}
+
 }  // namespace

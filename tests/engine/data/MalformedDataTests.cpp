@@ -163,6 +163,9 @@ const Case kCases[] = {
      {{"Bad.json", R"({"id": "a", )"}},
      "Bad.json: $: invalid JSON: parse error at line 1, column 13: syntax error while parsing object key - "
      "unexpected end of input; expected string literal"},
+    {"NumberTooLargeForJson",
+     {{"Bad.json", Kinds(R"({"speed": 1e400})")}},
+     "Bad.json: $: invalid JSON: number overflow parsing '1e400'"},
     {"NotAnObject", {{"Bad.json", "[1, 2]"}}, "Bad.json: $: expected an object"},
     {"AssetWithAnUnknownField",
      {{"Bad.json", R"({"type": "DataTestSettings", "fields": {"levle": 1}})"}},

@@ -1,5 +1,6 @@
 // Tests of the SQLite preferences store: typed values, durability across reopening, corrupt and foreign
-// files, unusable paths, awkward keys, and the static facade.
+// files, unusable paths, awkward keys, and the static facade. Locking, batches and read-only opening are
+// in PrefsSharingTests.cpp.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -22,6 +24,7 @@
 
 #include "engine/services/Log.h"
 #include "engine/services/Prefs.h"
+#include "support/WalCommits.h"
 
 namespace {
 
@@ -287,6 +290,15 @@ TEST_F(PrefsTest, ForeignDatabasesGetTheTableOrAreMovedAside) {
         {"CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value NUMERIC)", true},
         {"CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value, extra)", true},
         {"CREATE TABLE t(a); CREATE VIEW prefs AS SELECT a AS key, 1 AS type, a AS value FROM t", true},
+        // Ours in its columns, but it would refuse or change writes.
+        {"CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL CHECK (type = 9), value)", true},
+        {"CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value DEFAULT 0)", true},
+        {"CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+         "CREATE TRIGGER swallow BEFORE INSERT ON prefs BEGIN SELECT RAISE(IGNORE); END",
+         true},
+        {"CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+         "CREATE UNIQUE INDEX one_per_type ON prefs(type)",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -2,6 +2,8 @@
 // requests on an empty database and a step that fails.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "framework/core/diagnostics/VessantException.h"
 #include "framework/core/prefs/PrefsGateway.h"
 #include "framework/levels/LevelServiceLocator.h"
@@ -182,6 +184,17 @@ TEST_F(LevelLoaderFlowTest, PersistentVirtualIndexResumesAfterARestartAndVolatil
     loader().LoadFirstLevel();
     Finish();
     EXPECT_EQ(ValuesOf(journal->completed.back()), (LoadValues{-1, 2, false, -1, 0}));
+}
+
+TEST_F(LevelLoaderFlowTest, AStoredVirtualIndexAtTheLargestIntStaysThereInsteadOfOverflowing) {
+    Start();
+    Progress::LastSuccessfulVirtualLevelIndex().SetValue(INT_MAX);
+    Stop();
+    Start("Modules/PrefabLoader");
+    loader().LoadFirstLevel();
+    Finish();
+    EXPECT_EQ(loader().VirtualCurrentLevelIndex(), INT_MAX);
+    EXPECT_EQ(journal->completed.back().VirtualLevelIndexAfterLoad(), INT_MAX);
 }
 
 TEST_F(LevelLoaderFlowTest, RequestsOnAnEmptyDatabaseAreRefusedWithAnError) {

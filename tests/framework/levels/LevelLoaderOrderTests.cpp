@@ -3,6 +3,8 @@
 // restart), the bounded searches, index correction and reloads.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <set>
 
 #include "engine/services/Random.h"
@@ -256,6 +258,14 @@ TEST(LevelLoaderOrder, NoAcceptableLevelRaisesPossibleInfiniteLoopAndLoadsNothin
         } catch (const PossibleInfiniteLoopException& e) {
             EXPECT_STREQ(e.what(), "Possible infinite loop!") << c.name;
         }
+        // The line before it names the database that leaves nothing to load.
+        EXPECT_EQ(
+            r.run.log.Count(LogLevel::Error, fmt::format("PrefabLevelLoader (base): No level of {} can be "
+                                                         "loaded: every candidate is the current level "
+                                                         "or a Tutorial",
+                                                         c.database)),
+            1u)
+            << c.name;
         EXPECT_FALSE(r.loader().IsLoading()) << c.name;
         EXPECT_TRUE(r.journal->started.empty()) << c.name;
         EXPECT_EQ(r.loader().CurrentLevelIndex(), 0) << c.name;

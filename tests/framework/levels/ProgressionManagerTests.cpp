@@ -9,6 +9,7 @@
 #include "framework/levels/events/LevelStartEvent.h"
 #include "framework/levels/loaders/PrefabLevelLoader.h"
 #include "framework/levels/testing/LevelsTestSupport.h"
+#include "support/WalCommits.h"
 
 namespace {
 
@@ -111,6 +112,18 @@ TEST_F(ProgressionTest, SuccessOnTheLastLevelSetsTheCompletedOnceFlagAndTurnsOnR
     EXPECT_EQ(ReadStored(), (Stored{4, 1, true}));
     EXPECT_TRUE(loader().IsInRandomLevelMode());
     EXPECT_EQ(journal->levelCompleted.back().Score(), 120);
+}
+
+TEST_F(ProgressionTest, AWinStoresAllItsProgressInOneCommit) {
+    Start();
+    LoadFirst();
+    LoadIndex(4);
+    const auto wal = data->path() / "prefs.sqlite-wal";
+    const int before = Testing::WalCommits(wal);
+    manager().HandleLevelComplete(true);
+    // A kill at any moment leaves either the old three values or the new three, never a mix.
+    EXPECT_EQ(Testing::WalCommits(wal), before + 1);
+    EXPECT_EQ(ReadStored(), (Stored{4, 1, true}));
 }
 
 TEST_F(ProgressionTest, SingleLevelListIsCompletedByItsFirstSuccess) {

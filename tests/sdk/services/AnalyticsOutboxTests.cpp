@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,14 +133,25 @@ TEST(AnalyticsOutbox, ADamagedFileIsMovedAsideWithItsBytesAndAFreshOutboxStarts)
 }
 
 TEST(AnalyticsOutbox, AnUnusablePlaceKeepsEventsInMemory) {
-    SdkTesting::TempDirectory dir;
-    SdkTesting::WriteFile(dir.path() / "file", "a file where a folder should be");
-    Engine::LogCapture log;
-    AnalyticsOutbox outbox(dir.path() / "file" / "outbox.sqlite");
-    EXPECT_FALSE(outbox.IsPersistent());
-    EXPECT_EQ(log.Count(LogLevel::Error, "analytics events are kept in memory"), 1u);
-    EXPECT_TRUE(outbox.Append(Progression(ProgressionStatus::Complete, "level_003")));
-    EXPECT_EQ(LinesOf(outbox.Entries()), Lines{"Complete level_003 (pending)"});
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    for (const Case& c : {Case{"a file where a folder should be", "file/outbox.sqlite"},
+                          Case{"a link to someone else's file", "link.sqlite"}}) {
+        SCOPED_TRACE(c.name);
+        SdkTesting::TempDirectory dir;
+        SdkTesting::WriteFile(dir.path() / "file", "a file where a folder should be");
+        fs::create_symlink(dir.path() / "file", dir.path() / "link.sqlite");
+        Engine::LogCapture log;
+        AnalyticsOutbox outbox(dir.path() / c.file);
+        EXPECT_FALSE(outbox.IsPersistent());
+        EXPECT_EQ(log.Count(LogLevel::Error, "analytics events are kept in memory"), 1u);
+        EXPECT_TRUE(outbox.Append(Progression(ProgressionStatus::Complete, "level_003")));
+        EXPECT_EQ(LinesOf(outbox.Entries()), Lines{"Complete level_003 (pending)"});
+        std::ifstream in(dir.path() / "file");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a file where a folder should be");
+    }
 }
 
 TEST(AnalyticsOutbox, SettledEventsLeaveThePendingOnesInOrderAndStayOnlyAsOtherStates) {

@@ -2,6 +2,8 @@
 // settings file; bad files are ignored with warnings that never quote their contents.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -81,6 +83,26 @@ TEST(AttributionSettings, BadFilesAreIgnoredWithWarningsThatNeverQuoteTheKey) {
         for (const Engine::LogLine& line : log.Lines())
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
     }
+}
+
+TEST(AttributionSettings, ASettingsFileThatIsAPipeIsIgnoredWithoutBlockingTheStart) {
+    ScopedEnvironment key(AttributionSettings::DevKeyVariable, std::nullopt);
+    ScopedEnvironment app(AttributionSettings::AppIDVariable, std::nullopt);
+    SdkTesting::TempDirectory data;
+    const auto file = data.path() / AttributionSettings::SettingsFileName;
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);  // nobody writes: reading it would wait for ever
+    Engine::LogCapture log;
+    EXPECT_EQ(AttributionSettings::Load(data.path()).devKey, "");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "settings.json is not a regular file; ignored."), 1u);
+}
+
+TEST(AttributionSettings, AWipedSecretHasItsBytesOverwrittenBeforeItIsEmptied) {
+    std::string secret(64, 'k');  // long enough to live on the heap
+    const char* bytes = secret.data();
+    const size_t size = secret.size();
+    Quillfen::SDK::Services::WipeSecret(secret);
+    EXPECT_TRUE(secret.empty());
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(bytes[i], '\0') << i;  // the buffer is kept by clear()
 }
 
 }  // namespace
