@@ -1,7 +1,8 @@
 // A bare Bullet world that shadows the runtime's physics world, for measuring what the runtime costs over
 // the physics it needs: every frame it takes over the runtime's objects (shapes, poses, velocities, sleep
 // states, layer filters and pairing rules), then does the same work with Bullet alone: the same steps and
-// the same queries the gameplay asked in that frame.
+// the same queries the gameplay asked in that frame, overlaps answered both by AABB walk and shape test
+// (the fair floor) and by contactTest (the earlier, slower figure).
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "BulletOverlap.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/Proxies.h"
@@ -59,20 +61,35 @@ public:
             }
     }
 
-    // The work of one runtime frame: the frame's queries, then its fixed steps. Adds the thread CPU time
-    // of each part; returns a checksum of the query results.
+    // Thread CPU time of the bare side's work in a frame, by part.
+    struct FrameTimes {
+        double queries = 0;         // the frame's queries, overlaps by AABB walk and shape test
+        double contactQueries = 0;  // the same queries, overlaps by contactTest (the old figure)
+        double steps = 0;
+    };
+
+    // The work of one runtime frame: the frame's queries (twice, once each way), then its fixed steps.
+    // Adds the times of each part; returns a checksum of the query results of the fair way.
     int Frame(const std::vector<Engine::PhysicsQueryRecord>& queries, int steps, float dt,
-              double& querySeconds, double& stepSeconds) {
+              FrameTimes& times) {
         const double start = Engine::ThreadCpuSeconds();
         for (btCollisionObject* moved : _movedStatics) _world.updateSingleAabb(moved);
         int results = 0;
-        for (const auto& query : queries) results += Replay(query);
+        for (const auto& query : queries) results += Replay(query, OverlapWay::AabbAndShape);
         const double afterQueries = Engine::ThreadCpuSeconds();
+        int contactResults = 0;
+        for (const auto& query : queries) contactResults += Replay(query, OverlapWay::ContactTest);
+        const double afterContactQueries = Engine::ThreadCpuSeconds();
         for (int i = 0; i < steps; ++i) _world.stepSimulation(dt, 0, dt);
-        querySeconds += afterQueries - start;
-        stepSeconds += Engine::ThreadCpuSeconds() - afterQueries;
+        times.queries += afterQueries - start;
+        times.contactQueries += afterContactQueries - afterQueries;
+        times.steps += Engine::ThreadCpuSeconds() - afterContactQueries;
+        _answerDifferences += results != contactResults;
         return results;
     }
+
+    // Frames whose query answers differed between the two ways of overlapping.
+    int answerDifferences() const { return _answerDifferences; }
 
     size_t objectCount() const { return _entries.size(); }
     size_t SleepingBodies() const {
@@ -293,7 +310,9 @@ private:
         }
     };
 
-    int Replay(const Engine::PhysicsQueryRecord& q) {
+    enum class OverlapWay { AabbAndShape, ContactTest };
+
+    int Replay(const Engine::PhysicsQueryRecord& q, OverlapWay way) {
         using Kind = Engine::PhysicsQueryRecord::Kind;
         const btVector3 position(q.position.x, q.position.y, q.position.z);
         const bool triggers = HitsTriggers(q.triggers);
@@ -317,10 +336,18 @@ private:
         btSphereShape sphere(q.size);
         btBoxShape box(btVector3(q.vector.x, q.vector.y, q.vector.z));
         box.setMargin(0);
+        btConvexShape& shape = q.kind == Kind::Sphere ? static_cast<btConvexShape&>(sphere) : box;
+        const btTransform pose(
+            btQuaternion(q.orientation.x, q.orientation.y, q.orientation.z, q.orientation.w), position);
+        if (way == OverlapWay::AabbAndShape)
+            return BenchBullet::CountOverlaps(
+                _world, shape, pose, [&](const btBroadphaseProxy& proxy, const btCollisionObject& object) {
+                    return (proxy.m_collisionFilterGroup & q.layerMask) != 0 &&
+                           (triggers || !IsTrigger(&object));
+                });
         btCollisionObject probe;
-        probe.setCollisionShape(q.kind == Kind::Sphere ? static_cast<btCollisionShape*>(&sphere) : &box);
-        probe.setWorldTransform(btTransform(
-            btQuaternion(q.orientation.x, q.orientation.y, q.orientation.z, q.orientation.w), position));
+        probe.setCollisionShape(&shape);
+        probe.setWorldTransform(pose);
         _found.clear();
         Collect collect(&_found);
         collect.m_collisionFilterMask = q.layerMask;
@@ -341,6 +368,7 @@ private:
     std::vector<btCollisionObject*> _movedStatics;
     std::vector<const btCollisionObject*> _found;
     std::uint64_t _generation = 0;
+    int _answerDifferences = 0;
 };
 
 }  // namespace GameBench

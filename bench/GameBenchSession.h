@@ -179,6 +179,7 @@ inline constexpr std::array<const char*, Engine::kFramePhaseCount> kPhaseNames =
 inline void SetSampleCounters(benchmark::State& state, const FrameSamples& s) {
     state.counters["median_us"] = Median(s.total);
     state.counters["p95_us"] = Quantile(s.total, 0.95);
+    state.counters["p99_us"] = Quantile(s.total, 0.99);
     state.counters["max_us"] = Quantile(s.total, 1);
     state.counters["mean_us"] = Mean(s.total);
     state.counters["physics_median_us"] = Median(s.physics);

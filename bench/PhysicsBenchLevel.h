@@ -10,6 +10,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "BulletOverlap.h"
+
 namespace PhysicsBench {
 
 // ---- The level, shared by both versions ----
@@ -96,7 +98,12 @@ struct BareFilter final : btOverlapFilterCallback {
     }
 };
 
+// How the bare version answers its overlap queries: by AABB walk and shape test (the fair floor), or by
+// contactTest (the earlier, slower figure).
+enum class BareOverlaps { AabbAndShape, ContactTest };
+
 struct BareLevel {
+    BareOverlaps overlaps;
     BareFilter filter;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -154,7 +161,7 @@ struct BareLevel {
         return static_cast<btRigidBody*>(objects.back().get());
     }
 
-    BareLevel() {
+    explicit BareLevel(BareOverlaps way = BareOverlaps::AabbAndShape) : overlaps(way) {
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -214,7 +221,16 @@ struct BareLevel {
                 world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
                 hits += ray.hasHit();
             }
-            query.setWorldTransform(btTransform(btQuaternion::getIdentity(), feet));
+            const btTransform queryPose(btQuaternion::getIdentity(), feet);
+            if (overlaps == BareOverlaps::AabbAndShape) {
+                hits +=
+                    BenchBullet::CountOverlaps(world, querySphere, queryPose,
+                                               [](const btBroadphaseProxy& proxy, const btCollisionObject&) {
+                                                   return (proxy.m_collisionFilterGroup & Bit(kWood)) != 0;
+                                               });
+                continue;
+            }
+            query.setWorldTransform(queryPose);
             Collect collect(&found);
             collect.m_collisionFilterMask = Bit(kWood);
             found.clear();

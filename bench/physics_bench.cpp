@@ -2,7 +2,8 @@
 // characters (dynamic capsules whose velocity is set every step, each with a sphere and a box trigger that
 // follow it), 1,000 free logs resting on the islands, 200 bridge blocks, 12 islands, and per character per
 // step three down rays and one sphere overlap. Reports microseconds of thread CPU time and allocations per
-// step.
+// step. The bare version answers the overlaps by AABB walk and shape test, as the runtime does; its
+// contactTest figure stands beside it for the record.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,12 +203,17 @@ void BM_PhysicsStep_Runtime(benchmark::State& state) {
 }
 
 BareLevel& Bare() {
-    static std::unique_ptr<BareLevel> level = std::make_unique<BareLevel>();
+    static std::unique_ptr<BareLevel> level = std::make_unique<BareLevel>(BareOverlaps::AabbAndShape);
+    return *level;
+}
+BareLevel& BareByContactTest() {
+    static std::unique_ptr<BareLevel> level = std::make_unique<BareLevel>(BareOverlaps::ContactTest);
     return *level;
 }
 
+// The bare version, overlaps by AABB walk and shape test (range 0) or by contactTest (range 1).
 void BM_PhysicsStep_BareBullet(benchmark::State& state) {
-    BareLevel* level = &Bare();
+    BareLevel* level = state.range(0) == 0 ? &Bare() : &BareByContactTest();
     size_t news = 0, bulletAllocs = 0, steps = 0;
     double seconds = 0;
     long long hits = 0;
@@ -230,7 +236,8 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
     state.counters["broadphase_pairs"] = level->world.getPairCache()->getNumOverlappingPairs();
 }
 
-// Both versions step by step in turn, so a busy machine slows both alike; the ratio comes from this one.
+// Both versions step by step in turn, so a busy machine slows both alike; the ratio comes from this one
+// (bare overlaps by AABB walk and shape test).
 void BM_PhysicsStep_Interleaved(benchmark::State& state) {
     Engine::Log::SetConsole(false);
     Engine::Runtime* runtime = &RuntimeLevel();
@@ -257,7 +264,12 @@ void BM_PhysicsStep_Interleaved(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PhysicsStep_Runtime)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PhysicsStep_BareBullet)
+    ->ArgName("contactTest")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_PhysicsStep_Interleaved)->Unit(benchmark::kMicrosecond)->MinTime(4.0);
 
 int main(int argc, char** argv) {

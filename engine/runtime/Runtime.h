@@ -23,15 +23,15 @@
 namespace Engine {
 
 struct RuntimeOptions {
-    std::filesystem::path dataDirectory;             // empty: no preferences file, no log file
-    std::vector<std::filesystem::path> assetRoots;   // folders holding authored data
+    std::filesystem::path dataDirectory;            // empty: no preferences file, no log file
+    std::vector<std::filesystem::path> assetRoots;  // folders holding authored data
     bool headless = true;
     double headlessFrameLength = 1.0 / 60.0;
     BuildKind buildKind = Application::CompiledBuildKind();
     RuntimePlatform platform = Application::CompiledPlatform();
     int randomSeed = 0;
-    bool runStartupHooks = true;                     // the registered start-up hooks of the layers
-    bool loadFirstScene = true;                      // the scene at position 0 of the scene list
+    bool runStartupHooks = true;  // the registered start-up hooks of the layers
+    bool loadFirstScene = true;   // the scene at position 0 of the scene list
 };
 
 enum class StartupStage { BeforeFirstScene, AfterFirstScene };
@@ -45,8 +45,8 @@ public:
 
 #define ENGINE_DETAIL_CONCAT2(a, b) a##b
 #define ENGINE_DETAIL_CONCAT(a, b) ENGINE_DETAIL_CONCAT2(a, b)
-#define ENGINE_STARTUP_HOOK(stage, function)                                              \
-    static const int ENGINE_DETAIL_CONCAT(engineStartupHook_, __LINE__) =                 \
+#define ENGINE_STARTUP_HOOK(stage, function)                              \
+    static const int ENGINE_DETAIL_CONCAT(engineStartupHook_, __LINE__) = \
         ::Engine::StartupHooks::Register(::Engine::StartupStage::stage, function)
 
 class Runtime {
@@ -110,14 +110,26 @@ public:
     // Every live component of type T in the loaded scenes, in creation order.
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> found;
-        ForEachLoadedObject([&](GameObject& object) {
-            if (includeInactive || object.activeInHierarchy())
-                for (const auto& c : object.components())
-                    if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) found.push_back(typed);
+        std::vector<std::pair<const Component*, T*>> found;
+        int lastType = -1;
+        bool severalTypes = false;
+        ComponentIndex::ForEachOfType<T>([&](const Component& c, T& typed) {
+            const GameObject& object = *c._gameObject;
+            if (!c.IsAlive() || !object._scene || !object._scene->isLoaded) return;
+            if (!includeInactive && !object.activeInHierarchy()) return;
+            severalTypes = severalTypes || (lastType >= 0 && c._typeId != lastType);
+            lastType = c._typeId;
+            found.emplace_back(&c, &typed);
         });
-        SortByCreation(found);
-        return found;
+        // Each type's list is in creation order already; several types are merged by it.
+        if (severalTypes)
+            std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+                return a.first->GetInstanceID() < b.first->GetInstanceID();
+            });
+        std::vector<T*> components;
+        components.reserve(found.size());
+        for (const auto& entry : found) components.push_back(entry.second);
+        return components;
     }
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -172,11 +184,6 @@ private:
     void Deactivate(const std::vector<GameObject*>& objects);
     void Activate(const std::vector<GameObject*>& objects);
     void DestroyRoutine(size_t index);
-    template <typename T>
-    static void SortByCreation(std::vector<T*>& items) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const T* a, const T* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-    }
 
     struct RoutineEntry {
         std::uint64_t id;
@@ -237,12 +244,18 @@ private:
 };
 
 // The current runtime's object operations, by their usual names.
-inline void Destroy(Object& object) { Runtime::Current().Destroy(object); }
+inline void Destroy(Object& object) {
+    Runtime::Current().Destroy(object);
+}
 inline void Destroy(Object* object) {
     if (object) Runtime::Current().Destroy(*object);
 }
-inline void DestroyImmediate(Object& object) { Runtime::Current().DestroyImmediate(object); }
-inline void DontDestroyOnLoad(GameObject& object) { Runtime::Current().MoveToPersistentScene(object); }
+inline void DestroyImmediate(Object& object) {
+    Runtime::Current().DestroyImmediate(object);
+}
+inline void DontDestroyOnLoad(GameObject& object) {
+    Runtime::Current().MoveToPersistentScene(object);
+}
 template <typename T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Runtime::Current().FindObjectsOfType<T>(includeInactive);

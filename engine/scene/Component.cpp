@@ -1,15 +1,30 @@
 #include "engine/scene/Component.h"
 
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine {
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-const std::string& Component::name() const { return _gameObject->name(); }
-void Component::SetName(std::string name) { _gameObject->SetName(std::move(name)); }
-const std::string& Component::tag() const { return _gameObject->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return _gameObject->CompareTag(tag); }
+Component::~Component() {
+    ComponentIndex::Unregister(*this);
+}
+
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
+const std::string& Component::name() const {
+    return _gameObject->name();
+}
+void Component::SetName(std::string name) {
+    _gameObject->SetName(std::move(name));
+}
+const std::string& Component::tag() const {
+    return _gameObject->tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return _gameObject->CompareTag(tag);
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -21,7 +36,9 @@ bool Behaviour::isActiveAndEnabled() const {
     return _enabled && _awoken && IsAlive() && _gameObject->activeInHierarchy();
 }
 
-void Behaviour::EngineAwake() { Awake(); }
+void Behaviour::EngineAwake() {
+    Awake();
+}
 
 void Behaviour::EngineActivate() {
     if (!_enabled || _enableCalled) return;
@@ -35,12 +52,18 @@ void Behaviour::EngineDeactivate() {
     OnDisable();
 }
 
-void Behaviour::EngineDestroy() { OnDestroy(); }
+void Behaviour::EngineDestroy() {
+    OnDestroy();
+}
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return Runtime::Current().StartRoutine(*this, std::move(routine));
 }
-void Behaviour::StopRoutine(RoutineHandle handle) { Runtime::Current().StopRoutine(*this, handle); }
-void Behaviour::StopAllRoutines() { Runtime::Current().StopAllRoutines(*this); }
+void Behaviour::StopRoutine(RoutineHandle handle) {
+    Runtime::Current().StopRoutine(*this, handle);
+}
+void Behaviour::StopAllRoutines() {
+    Runtime::Current().StopAllRoutines(*this);
+}
 
 }  // namespace Engine

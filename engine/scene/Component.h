@@ -18,6 +18,7 @@ struct RoutineHandle;
 
 class Component : public Object {
 public:
+    ~Component() override;
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
     const std::string& tag() const;
@@ -43,6 +44,7 @@ public:
 protected:
     friend class GameObject;
     friend class Runtime;
+    friend class ComponentIndex;
     // Life-cycle steps the runtime drives. Behaviour maps them to Awake/OnEnable/OnDisable/OnDestroy;
     // engine components (colliders, renderers) use them to register with their subsystem.
     virtual void EngineAwake() {}
@@ -56,6 +58,8 @@ protected:
     GameObject* _gameObject = nullptr;
     bool _awoken = false;
     int _runtimeSlot = -1;  // index in the runtime's behaviour list
+    int _typeId = -1;       // ComponentIndex's id of the dynamic type, once registered
+    int _indexSlot = -1;    // index in ComponentIndex's list of that type
 };
 
 // A component with `enabled`, the per-frame callbacks and hosted routines.

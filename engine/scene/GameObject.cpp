@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/LayerNames.h"
 
 namespace Engine {
@@ -10,6 +11,7 @@ GameObject::GameObject(std::string name) {
     auto transform = std::make_unique<Transform>();
     transform->_gameObject = this;
     _transform = transform.get();
+    ComponentIndex::Register(*transform);
     _components.push_back(std::move(transform));
 }
 
@@ -38,7 +40,9 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return created;
 }
 
-Scene GameObject::scene() const { return Scene(_scene ? _scene->handle : 0); }
+Scene GameObject::scene() const {
+    return Scene(_scene ? _scene->handle : 0);
+}
 
 void GameObject::SetTag(std::string tag) {
     if (tag.empty()) tag = "Untagged";
@@ -47,7 +51,9 @@ void GameObject::SetTag(std::string tag) {
 }
 
 void GameObject::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) throw ArgumentOutOfRangeError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+    if (layer < 0 || layer > 31)
+        throw ArgumentOutOfRangeError(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31]");
     if (_layer != layer) ++s_layerVersion;
     _layer = layer;
 }
@@ -67,6 +73,7 @@ void GameObject::UpdateActiveInHierarchy() {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
+    ComponentIndex::Register(*component);
     Component& added = *component;
     _components.push_back(std::move(component));
     Runtime::Current().ComponentAdded(added);

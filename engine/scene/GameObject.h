@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
@@ -47,7 +48,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) return typed;
+            if (auto* typed = ComponentIndex::As<T>(c.get()); typed && c->IsAlive()) return typed;
         return nullptr;
     }
     template <typename T>
@@ -114,7 +115,7 @@ private:
     template <typename T>
     void AppendComponents(std::vector<T*>& found) const {
         for (const auto& c : _components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->IsAlive()) found.push_back(typed);
+            if (auto* typed = ComponentIndex::As<T>(c.get()); typed && c->IsAlive()) found.push_back(typed);
     }
     template <typename T>
     void AppendComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {

@@ -8,6 +8,7 @@
 #include "engine/data/ProjectSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletConvert.h"
+#include "engine/physics/detail/RestingWorld.h"
 #include "engine/physics/detail/Shapes.h"
 #include "engine/scene/GameObject.h"
 
@@ -31,8 +32,8 @@ World::World() {
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get());
+    _world = std::make_unique<RestingWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                            _configuration.get());
     // Static and sleeping objects keep their bounds until they are moved (moves update them one by one).
     _world->setForceUpdateAllAabbs(false);
     _world->getPairCache()->setOverlapFilterCallback(&_filter);
