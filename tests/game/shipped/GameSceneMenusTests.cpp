@@ -18,6 +18,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/characters/PlayerCharacter.h"
 #include "game/movement/PlayerMovement.h"
+#include "game/support/ShippedGameOptions.h"
 #include "game/ui/LevelEndMenu.h"
 #include "game/ui/PlayMenu.h"
 #include "game/ui/SuccessMenu.h"
@@ -107,10 +108,7 @@ protected:
 
     LevelsTesting::DataDirectory data;
     Engine::LogCapture log;
-    Engine::Runtime runtime{Engine::RuntimeOptions{.dataDirectory = data.path(),
-                                                   .assetRoots = {QUILLFEN_SOURCE_ASSETS},
-                                                   .headlessFrameLength = 0.02,
-                                                   .randomSeed = 3}};
+    Engine::Runtime runtime{QuillfenTests::ShippedGameOptions(data.path(), 3)};
 };
 
 TEST_F(GameSceneMenusTest, TheMenusOfTheGameSceneServeEveryLevelThroughReplayAndNext) {

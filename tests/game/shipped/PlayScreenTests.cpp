@@ -23,6 +23,7 @@
 #include "game/core/AudioSettings.h"
 #include "game/levelend/LevelEndCharacterManager.h"
 #include "game/stack/PlayerStack.h"
+#include "game/support/ShippedGameOptions.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/PlayMenu.h"
 #include "game/ui/TutorialGuide.h"
@@ -84,10 +85,7 @@ protected:
 
     LevelsTesting::DataDirectory data;
     Engine::LogCapture log;
-    Engine::Runtime runtime{Engine::RuntimeOptions{.dataDirectory = data.path(),
-                                                   .assetRoots = {QUILLFEN_SOURCE_ASSETS},
-                                                   .headlessFrameLength = 0.02,
-                                                   .randomSeed = 3}};
+    Engine::Runtime runtime{QuillfenTests::ShippedGameOptions(data.path(), 3)};
 };
 
 TEST_F(PlayScreenTest, TheBadgeShowsThePlaceAndEachCharacterHasAMarkerThatMovesOnTowardTheFinish) {

@@ -16,6 +16,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/characters/Character.h"
 #include "game/levelend/LevelEndCharacterManager.h"
+#include "game/support/ShippedGameOptions.h"
 #include "game/ui/LevelEndMenu.h"
 #include "game/ui/PlayMenu.h"
 #include "game/ui/SuccessMenu.h"
@@ -41,10 +42,7 @@ protected:
 
 TEST_P(PodiumTest, TheFirstFourHoldTheirPodiumStatesThroughTheSuccessScreen) {
     const auto [levelIndex, seed] = GetParam();
-    Engine::Runtime runtime{Engine::RuntimeOptions{.dataDirectory = data.path(),
-                                                   .assetRoots = {QUILLFEN_SOURCE_ASSETS},
-                                                   .headlessFrameLength = 0.02,
-                                                   .randomSeed = seed}};
+    Engine::Runtime runtime{QuillfenTests::ShippedGameOptions(data.path(), seed)};
     runtime.Startup();
     auto& loader = *PrefabLevelLoader::Instance();
     const auto inPlay = [&](const Engine::GameObject* notThis) {
