@@ -16,6 +16,15 @@ ENGINE_REGISTER_SUBSYSTEM(AssetDatabase, -1000)
 
 namespace {
 
+struct FileType {
+    std::string extension;
+    AssetDatabase::FileAssetFactory create;
+};
+std::vector<FileType>& FileTypes() {
+    static std::vector<FileType> types;
+    return types;
+}
+
 std::string StemOf(std::string_view path) {
     auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -48,6 +57,11 @@ bool ResolvesInside(const std::filesystem::path& root, const std::filesystem::pa
 }
 
 }  // namespace
+
+int AssetDatabase::RegisterFileType(std::string extension, FileAssetFactory factory) {
+    FileTypes().push_back({std::move(extension), std::move(factory)});
+    return static_cast<int>(FileTypes().size());
+}
 
 AssetDatabase::AssetDatabase() {
     if (Runtime* runtime = Runtime::TryCurrent()) _roots = runtime->options().assetRoots;
@@ -125,8 +139,25 @@ Asset* AssetDatabase::FindInRoot(int root, std::string_view path) {
     if (auto problem = AssetPathProblem(path); !problem.empty()) throw Exception(problem);
     std::string key(path);
     if (auto it = _byRoot[root].find(key); it != _byRoot[root].end()) return it->second.get();
-    if (!FilePath(root, key)) return nullptr;
+    if (!FilePath(root, key)) return LoadMediaFile(root, key);
     return LoadFile(root, key);
+}
+
+Asset* AssetDatabase::LoadMediaFile(int root, const std::string& path) {
+    for (const FileType& type : FileTypes()) {
+        std::filesystem::path file = _roots[root] / (path + "." + type.extension);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) continue;
+        std::unique_ptr<Asset> owned = type.create(file);
+        Asset* asset = owned.get();
+        asset->_path = path;
+        asset->_rootIndex = root;
+        asset->SetName(StemOf(path));
+        _byRoot[root][path] = std::move(owned);
+        if (_loadDepth > 0) _loadJournal.emplace_back(root, path);
+        return asset;
+    }
+    return nullptr;
 }
 
 Asset* AssetDatabase::LoadFile(int root, const std::string& path) {

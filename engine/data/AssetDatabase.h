@@ -1,9 +1,11 @@
 // The asset database of a runtime: loads authored data by path from the asset roots
 // (RuntimeOptions::assetRoots) on first use and keeps it for the run. A file is a configuration asset
-// ({"type": ..., "fields": {...}}), a scene ({"objects": [...]}) or a template (one object entry).
+// ({"type": ..., "fields": {...}}), a scene ({"objects": [...]}) or a template (one object entry); a
+// path with no JSON file may name a file of a registered media type instead (sounds: "Audio/Chop.ogg").
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,11 @@ public:
     void Startup() override;
 
     static AssetDatabase& Current();
+
+    // Assets kept in a format of their own: the factory reads the file (and raises Engine::Exception for
+    // one it cannot use). Registered at program start with ENGINE_REGISTER_FILE_ASSET.
+    using FileAssetFactory = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file)>;
+    static int RegisterFileType(std::string extension, FileAssetFactory factory);
 
     const std::vector<std::filesystem::path>& roots() const { return _roots; }
 
@@ -75,6 +82,7 @@ public:
 
 private:
     Asset* LoadFile(int root, const std::string& path);
+    Asset* LoadMediaFile(int root, const std::string& path);
     std::unique_ptr<Asset> ReadConfigurationAsset(Json& document, int root, const std::string& path);
     void Forget(int root, const std::string& path);
 
@@ -88,3 +96,10 @@ private:
 };
 
 }  // namespace Engine
+
+// Registers a media file type: ENGINE_REGISTER_FILE_ASSET("ogg", [](auto& file) { ... });
+#define ENGINE_REGISTER_FILE_ASSET(extension, factory)                             \
+    static const int ENGINE_DETAIL_FILE_ASSET_CONCAT(engineFileAsset_, __LINE__) = \
+        ::Engine::AssetDatabase::RegisterFileType(extension, factory)
+#define ENGINE_DETAIL_FILE_ASSET_CONCAT2(a, b) a##b
+#define ENGINE_DETAIL_FILE_ASSET_CONCAT(a, b) ENGINE_DETAIL_FILE_ASSET_CONCAT2(a, b)
