@@ -7,12 +7,14 @@
 #include <stdexcept>
 
 #include "app/ShutdownSignal.h"
+#include "app/desktop/AudioDevice.h"
 #include "app/desktop/DevOverlay.h"
 #include "app/desktop/FrameCapture.h"
 #include "app/desktop/FrameTimings.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/SdlPlatform.h"
 #include "app/desktop/UiRenderer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/FramePacer.h"
@@ -145,6 +147,7 @@ int RunDesktop(const DesktopRunOptions& options) {
     if (options.frameLength) runtimeOptions.headlessFrameLength = *options.frameLength;
     if (options.buildKind) runtimeOptions.buildKind = *options.buildKind;
     Engine::Runtime runtime(runtimeOptions);
+    if (options.audio) runtime.Get<Engine::AudioSystem>().SetOutput(AudioDevice::Open());
 
     // After the runtime exists, so that the build kind is the runtime's. It sees SDL's events first.
     std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(surface->window());
@@ -164,6 +167,7 @@ int RunDesktopPlay(const std::filesystem::path& dataDir, const std::filesystem::
     options.window.width = size->first;
     options.window.height = size->second;
     options.window.fullscreen = fullscreen;
+    options.audio = true;
     return RunDesktop(options);
 }
 

@@ -36,6 +36,8 @@ struct DesktopRunOptions {
     std::optional<Engine::BuildKind> buildKind;
     // A fixed game-clock frame length instead of the measured one, for reproducible runs.
     std::optional<double> frameLength;
+    // Sound on the audio device (play); screenshots and window tests stay silent.
+    bool audio = false;
     // Called each frame before the window's events are read (to push SDL events or post input).
     std::function<void(DesktopFrame&)> beforeFrame;
     // Called each frame once the scene, the UI and the overlay are drawn, before the buffers swap.
