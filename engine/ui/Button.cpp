@@ -27,7 +27,9 @@ void Button::OnPointerUp(const PointerEventData& eventData) {
 }
 
 void Button::OnPointerClick(const PointerEventData& eventData) {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    s_anyClicked->Invoke(*this);
+    onClick.Invoke();
 }
 
 }  // namespace Engine

@@ -1,7 +1,9 @@
 // A pressable control: fires onClick when a pointer that went down on it comes up over it again.
 #pragma once
 
+#include "engine/core/Delegate.h"
 #include "engine/data/EditorEvent.h"
+#include "engine/runtime/Domain.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -27,8 +29,13 @@ public:
     void OnPointerClick(const PointerEventData& eventData) override;
     void OnDisable() override { _pressedBy = -1; }
 
+    // Called with every button clicked, before its onClick: one place for what all buttons share (the
+    // click sound).
+    static MulticastDelegate<void(Button&)>& AnyClicked() { return *s_anyClicked; }
+
 private:
     int _pressedBy = -1;
+    inline static DomainStatic<MulticastDelegate<void(Button&)>> s_anyClicked;
 };
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/LayerNames.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameMoments.h"
 
 namespace Quillfen::Game {
 
@@ -94,6 +95,7 @@ void PlayerGroundBlockPlacer::PlaceObject(const Engine::Vector3& placePos) {
         .OnComplete([model = Engine::Ref<Engine::Transform>(model)] {
             if (model) Engine::Tweens::PunchScale(*model, kLandingSquash, kLandingSquashTime, 4, 0.5f);
         });
+    Announce(*this, BlockPlaced{});
 }
 
 }  // namespace Quillfen::Game

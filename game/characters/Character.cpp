@@ -10,6 +10,7 @@
 #include "game/ai/EnemyAI.h"
 #include "game/characters/DamageDealer.h"
 #include "game/characters/Weapon.h"
+#include "game/core/GameMoments.h"
 
 namespace Quillfen::Game {
 
@@ -48,12 +49,15 @@ void Character::Start() {
 }
 
 void Character::TakeDamage(float damage) {
+    const bool wasAlive = Health() > 0;
     Damageable::TakeDamage(damage);
     Engine::Tweens::Rewind(transform());
+    if (wasAlive) Announce(*this, CharacterHit{});
     if (Health() <= 0 && !_isDied) {
         _isDied = true;
         CharacterDeath();
         CharacterDeadEvents();
+        Announce(*this, CharacterDied{});
     } else if (!_isDied && _hitFlashMat && !IsFlashing()) {
         StartRoutine(HitFlash());
     }
@@ -89,6 +93,7 @@ void Character::RespawnCharacter() {
     if (auto* collider = GetComponent<Engine::Collider>()) collider->SetEnabled(true);
     _myStack->SetEnabled(true);
     _myStack->EnableCollider();
+    Announce(*this, CharacterRespawned{});
 }
 
 void Character::GetNewWeapon(Engine::GameObject& weaponObj) {
@@ -103,6 +108,7 @@ void Character::GetNewWeapon(Engine::GameObject& weaponObj) {
     Engine::Tweens::LocalRotate(weaponTransform, Engine::Vectors::zero, 0.5f);
     Engine::Tweens::Scale(weapon->transform(), Engine::Vectors::one, 0.5f);
     if (auto* ai = GetComponent<EnemyAI>()) ai->haveNewWeapon = true;
+    Announce(*this, WeaponInHand{});
 }
 
 void Character::IncreaseDamage() {

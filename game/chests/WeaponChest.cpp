@@ -9,6 +9,7 @@
 #include "framework/events/EventBus.h"
 #include "game/characters/Character.h"
 #include "game/characters/PlayerCharacter.h"
+#include "game/core/GameMoments.h"
 #include "game/core/PlayerGetsNewWeapon.h"
 
 namespace Quillfen::Game {
@@ -46,6 +47,7 @@ void WeaponChest::OpenChest(Engine::GameObject& characterObject) {
     if (auto* collider = GetComponent<Engine::Collider>()) collider->SetEnabled(false);
     Engine::Tweens::LocalRotate(*_chestTop, {0, 0, -120}, 2);
     _effects->SetActive(true);
+    Announce(*this, ChestOpened{});
     characterObject.GetComponent<Character>()->IncreaseDamage();
 
     Engine::GameObject& weapon =

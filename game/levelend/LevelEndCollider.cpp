@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/services/Log.h"
 #include "framework/events/EventBus.h"
+#include "game/core/GameMoments.h"
 #include "game/core/PlayerReachedLevelEnd.h"
 #include "game/levelend/LevelEndCharacterManager.h"
 
@@ -24,6 +25,7 @@ void LevelEndCollider::OnTriggerEnter(Engine::Collider& other) {
     if (tag == "Enemy") {
         Engine::Log::Info("Girdi içeri");
         _levelEndCharacterManager->EnemyFinished(other.gameObject());
+        Announce(other.gameObject(), RivalReachedLevelEnd{});
     } else if (tag == "Player") {
         // The player ends the level once.
         if (auto* collider = GetComponent<Engine::Collider>()) collider->SetEnabled(false);

@@ -9,6 +9,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerNames.h"
+#include "game/core/GameMoments.h"
 
 namespace Quillfen::Game {
 
@@ -70,6 +71,8 @@ void Movement::MoveAndRotateCharacter() {
     const Engine::Vector3 position = self.position();
     const float m = _groundCheckRayLenghtMultipler;
     if (!ProbeGround(position + forward * m) && glm::length(moveDirection) > 0) {
+        if (!_atEdge) Announce(*this, StoppedAtWaterEdge{});
+        _atEdge = true;
         // No ground ahead: slide along whichever world axis still has ground, else stop.
         if (ProbeGround({position.x + forward.x * m, position.y + forward.y * m, position.z})) {
             moveDirection = {2 * forward.x * m, 2 * forward.y * m, 0};
@@ -79,6 +82,8 @@ void Movement::MoveAndRotateCharacter() {
             moveDirection = Engine::Vectors::zero;
             _myAnimator->SetBool("Run", false);
         }
+    } else {
+        _atEdge = false;
     }
     _myRigid->SetVelocity(_moveSpeed * moveDirection);
 }

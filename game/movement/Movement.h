@@ -37,6 +37,7 @@ protected:
     float _groundCheckRayLenghtMultipler = 0;
     float _prevTargetAngle = 0;
     float _yVelocity = 0;
+    bool _atEdge = false;  // pushing against an edge since the last step that had ground ahead
     Engine::RaycastHit _groundCheck;
     Engine::Ref<Engine::Animator> _myAnimator;
     Engine::Ref<Engine::Rigidbody> _myRigid;

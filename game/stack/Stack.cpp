@@ -7,6 +7,7 @@
 #include "engine/scene/LayerNames.h"
 #include "engine/services/Random.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameMoments.h"
 #include "game/stack/WoodenLog.h"
 
 namespace Quillfen::Game {
@@ -51,6 +52,7 @@ void Stack::CollectObject(Engine::GameObject& obj) {
     // Slots follow the list length, so a log spent from the top frees its slot for the next pickup.
     StackList.push_back(Engine::Ref<Engine::GameObject>(obj));
     const Engine::Vector3 target = SlotPosition(static_cast<int>(StackList.size()));
+    Announce(*this, LogPickedUp{static_cast<int>(StackList.size())});
 
     Engine::Ref<Stack> self(this);
     Engine::Ref<Engine::GameObject> logRef(obj);

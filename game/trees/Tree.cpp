@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Random.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameMoments.h"
 
 namespace Quillfen::Game {
 
@@ -50,6 +51,7 @@ void Tree::TakeDamage(float damage) {
     if (Health() <= 0) return;
     Damageable::TakeDamage(damage);
     Punch();
+    Announce(*this, TreeHit{});
     if (_treeParts.empty()) return;  // a tree without segments has nothing to cut
     // The segment thresholds the health has just fallen below (0 or less while it stays above them).
     const float h = SegmentHealth();
@@ -73,6 +75,7 @@ bool Tree::CutTree() {
     // The first cut hides segment 0, the next segment 1, and so on.
     _treeParts[SegmentCount() - _logCount]->SetActive(false);
     _logCount -= 1;
+    if (_logCount == 0) Announce(*this, TreeFelled{});
     StartRoutine(TreeGrowCoroutine());
     Engine::Tweens::BlendableLocalMoveBy(transform().GetChild(0), {0, -kSinkPerSegment, 0}, kSinkTime);
     return true;

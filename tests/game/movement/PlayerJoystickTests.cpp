@@ -14,15 +14,6 @@ using QuillfenTests::ArchipelagoTest;
 
 class PlayerJoystickTest : public ArchipelagoTest {
 protected:
-    // The play menu's level number listens on the event bus, which needs its configuration module.
-    void SetUp() override {
-        ArchipelagoTest::SetUp();
-        registry.modules.push_back(
-            &Engine::AssetDatabase::Current().Load<Quillfen::Vessant::Common::ModuleManagement::Module>(
-                "Configuration/EventBusConfigModule"));
-        registry.Bootstrap();
-    }
-
     // The shipped play menu under a menu manager that opens it, as the game scene holds it.
     void AddPlayMenu() {
         auto& ui = Engine::GameObject::Create("UI");
@@ -47,7 +38,6 @@ protected:
         ASSERT_GT(menuStick->Horizontal(), 0.9f);
     }
 
-    Quillfen::Vessant::Common::ModuleManagement::ModuleRegistry registry;
     Quillfen::Game::UI::PlayMenu* playMenu = nullptr;
     Engine::Joystick* menuStick = nullptr;
 };

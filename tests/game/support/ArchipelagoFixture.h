@@ -20,6 +20,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Joystick.h"
+#include "framework/core/modules/ModuleRegistry.h"
 #include "game/bridge/PlayerGroundBlockPlacer.h"
 #include "game/movement/PlayerMovement.h"
 #include "game/stack/PlayerStack.h"
@@ -45,6 +46,11 @@ protected:
     void SetUp() override {
         runtime.Startup();
         ASSERT_FLOAT_EQ(Engine::Time::fixedDeltaTime(), kStep) << "the fixture runs one physics step a frame";
+        // Gameplay announces its moments on the event bus, which needs its configuration module.
+        registry.modules.push_back(
+            &Engine::AssetDatabase::Current().Load<Quillfen::Vessant::Common::ModuleManagement::Module>(
+                "Configuration/EventBusConfigModule"));
+        registry.Bootstrap();
         Build();
     }
 
@@ -128,6 +134,7 @@ protected:
 
     Engine::LogCapture log;
     Engine::Runtime runtime{Options()};
+    Quillfen::Vessant::Common::ModuleManagement::ModuleRegistry registry;
     Engine::GameObject* world = nullptr;
     Engine::GameObject* walker = nullptr;
     Quillfen::Game::PlayerMovement* movement = nullptr;
