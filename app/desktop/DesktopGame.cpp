@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "app/ShutdownSignal.h"
-#include "app/desktop/AudioDevice.h"
 #include "app/desktop/DevOverlay.h"
 #include "app/desktop/FrameCapture.h"
 #include "app/desktop/FrameTimings.h"
@@ -147,7 +146,7 @@ int RunDesktop(const DesktopRunOptions& options) {
     if (options.frameLength) runtimeOptions.headlessFrameLength = *options.frameLength;
     if (options.buildKind) runtimeOptions.buildKind = *options.buildKind;
     Engine::Runtime runtime(runtimeOptions);
-    if (options.audio) runtime.Get<Engine::AudioSystem>().SetOutput(AudioDevice::Open());
+    if (options.audio) runtime.Get<Engine::AudioSystem>().SetOutput(platform.OpenAudio());
 
     // After the runtime exists, so that the build kind is the runtime's. It sees SDL's events first.
     std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(surface->window());

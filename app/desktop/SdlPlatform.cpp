@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/DataDirectory.h"
+#include "app/desktop/AudioDevice.h"
 
 namespace App::Desktop {
 namespace {
@@ -92,6 +93,10 @@ void SdlPlatform::SleepUntil(double seconds) {
 
 std::filesystem::path SdlPlatform::DefaultDataFolder() const {
     return ResolveDataDirectory("");
+}
+
+std::unique_ptr<Engine::AudioOutput> SdlPlatform::OpenAudio() {
+    return AudioDevice::Open();
 }
 
 }  // namespace App::Desktop

@@ -44,6 +44,8 @@ public:
     double Now() const override;
     void SleepUntil(double seconds) override;
     std::filesystem::path DefaultDataFolder() const override;
+    // SDL2_mixer on the default audio device.
+    std::unique_ptr<Engine::AudioOutput> OpenAudio() override;
 
     void SetRawEventFilter(RawEventFilter filter) { _filter = std::move(filter); }
 

@@ -1,14 +1,14 @@
 // What a platform gives the game: a drawing surface with its size and density and a current GL context,
 // the event pump (pointers, touches, keys, quit, focus, resize), presenting a frame, a steady clock and
-// sleeping, and the data folder. The desktop implements it on SDL2; a phone build is a second
-// implementation of this contract, not a change to the loop or the renderer. Audio output is left to the
-// audio backend, which gets its own slot here when it lands.
+// sleeping, the data folder, and the audio output. The desktop implements it on SDL2; a phone build is a
+// second implementation of this contract, not a change to the loop or the renderer.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/input/InputEvent.h"
 
 namespace Engine::Platform {
@@ -56,6 +56,8 @@ public:
     virtual void SleepUntil(double seconds) = 0;
     // Where saves, preferences and logs go unless the player names a folder.
     virtual std::filesystem::path DefaultDataFolder() const = 0;
+    // The sound device; null (after one warning) when there is none, and the game then plays silently.
+    virtual std::unique_ptr<AudioOutput> OpenAudio() = 0;
 };
 
 }  // namespace Engine::Platform

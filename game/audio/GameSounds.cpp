@@ -68,7 +68,7 @@ void GameSounds::Awake() {
     Engine::DontDestroyOnLoad(gameObject());
     _source = GetComponent<Engine::AudioSource>();
     if (!_source) _source = &gameObject().AddComponent<Engine::AudioSource>();
-    SoundSettings::Apply();
+    SoundSettings::Install();
     // Decoded now rather than at the first chop.
     auto& audio = Engine::AudioSystem::Current();
     for (Engine::AudioClip* clip : {_treeHit, _treeFelled, _logPickup, _blockPlaced, _noLogsAtEdge,

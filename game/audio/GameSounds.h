@@ -1,6 +1,6 @@
 // The game's sound: answers the game's moments (event bus) and every button click with a clip, and plays
 // the race music during a level and the menu music around it. Spawned once per run from the resource
-// "GameSounds" and kept across scene changes; applies the stored sound settings when it wakes.
+// "GameSounds" and kept across scene changes; installs and applies the stored sound settings when it wakes.
 // Sounds of a place in the world (a tree, a character) play there and fade with the distance to the
 // listener on the camera, so that far rivals are quiet and the player's own sounds are full.
 #pragma once

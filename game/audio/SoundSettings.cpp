@@ -20,8 +20,8 @@ void ApplyFloat(float, float) {
 }  // namespace
 
 SoundSettings::SoundSettings() {
-    SoundOn.OnValueSet += ApplyBool;
-    MusicOn.OnValueSet += ApplyBool;
+    SoundOnEntry.OnValueSet += ApplyBool;
+    MusicOnEntry.OnValueSet += ApplyBool;
     SoundVolume.OnValueSet += ApplyFloat;
     MusicVolume.OnValueSet += ApplyFloat;
 }
@@ -31,13 +31,18 @@ SoundSettings& SoundSettings::Instance() {
     return **s_instance;
 }
 
+void SoundSettings::Install() {
+    Core::AudioSettings::SetCurrent(&Instance());
+    Apply();
+}
+
 void SoundSettings::Apply() {
     Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
     if (!runtime) return;
     SoundSettings& settings = Instance();
     auto& audio = runtime->Get<Engine::AudioSystem>();
-    audio.SetMuted(Engine::AudioChannel::Effects, !settings.SoundOn.Value());
-    audio.SetMuted(Engine::AudioChannel::Music, !settings.MusicOn.Value());
+    audio.SetMuted(Engine::AudioChannel::Effects, !settings.SoundOn());
+    audio.SetMuted(Engine::AudioChannel::Music, !settings.MusicOn());
     audio.SetVolume(Engine::AudioChannel::Effects, settings.SoundVolume.Value());
     audio.SetVolume(Engine::AudioChannel::Music, settings.MusicVolume.Value());
 }

@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "engine/audio/AudioFixture.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/services/Random.h"
-#include "engine/audio/AudioFixture.h"
 
 namespace {
 

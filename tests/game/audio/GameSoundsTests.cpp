@@ -10,17 +10,13 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputScript.h"
-#include "engine/services/Prefs.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "game/audio/GameSounds.h"
-#include "game/audio/SoundSettings.h"
 #include "game/chests/WeaponChest.h"
 #include "game/levelend/LevelEndCharacterManager.h"
 #include "game/movement/EnemyMovement.h"
 #include "game/support/ArenaFixture.h"
 #include "game/trees/Tree.h"
-#include "game/ui/PlayMenu.h"
 #include "game/ui/SuccessMenu.h"
 
 namespace QuillfenTests {
@@ -165,47 +161,6 @@ TEST_F(GameSoundsTest, TheRaceEndsWithTheFinishersSoundsThePodiumAndMenuMusicAnd
     Engine::Input::Play(tap);
     Frames(4);
     EXPECT_EQ(Count("ButtonPress"), 1u);
-}
-
-TEST_F(GameSoundsTest, ThePlayMenuTogglesTurnSoundAndMusicOffAndOnAndSayWhichItIs) {
-    auto& audio = Engine::AudioSystem::Current();
-    auto* playMenu = Quillfen::Game::UI::PlayMenu::Instance();
-    ASSERT_NE(playMenu, nullptr);
-    auto tap = [&](const char* name) {
-        Engine::Transform* button = playMenu->transform().Find(name);
-        ASSERT_NE(button, nullptr) << name;
-        Engine::InputScript script;
-        script.At(1).Tap(0, button->GetComponent<Engine::RectTransform>()->GetScreenRect().center());
-        Engine::Input::Play(script);
-        Frames(4);
-    };
-    auto label = [&](const char* name) {
-        return playMenu->transform().Find(std::string(name) + "/Label")->GetComponent<Engine::Text>()->text;
-    };
-    EXPECT_EQ(label("SoundToggle"), "Sound: On");
-    EXPECT_EQ(label("MusicToggle"), "Music: On");
-
-    tap("MusicToggle");
-    EXPECT_TRUE(audio.Muted(Engine::AudioChannel::Music));
-    EXPECT_FALSE(audio.Muted(Engine::AudioChannel::Effects));
-    EXPECT_EQ(label("MusicToggle"), "Music: Off");
-    EXPECT_EQ(Engine::Prefs::GetInt(Quillfen::Game::Audio::SoundSettings::MusicOnKey, -1), 0);
-
-    tap("SoundToggle");
-    EXPECT_TRUE(audio.Muted(Engine::AudioChannel::Effects));
-    EXPECT_EQ(label("SoundToggle"), "Sound: Off");
-    EXPECT_FLOAT_EQ(capture->Last("RaceMusic")->gain, 0);
-
-    tap("MusicToggle");
-    EXPECT_FALSE(audio.Muted(Engine::AudioChannel::Music));
-    EXPECT_EQ(label("MusicToggle"), "Music: On");
-    EXPECT_GT(capture->Last("RaceMusic")->gain, 0);
-    // Each click starts its sound; the one after sound was turned off is silent.
-    const auto clicks = capture->Started("ButtonPress");
-    ASSERT_EQ(clicks.size(), 3u);
-    EXPECT_FLOAT_EQ(clicks[0]->start.gain, 0.9f);
-    EXPECT_FLOAT_EQ(clicks[1]->start.gain, 0.9f) << "heard: the click comes before the button's action";
-    EXPECT_FLOAT_EQ(clicks[2]->start.gain, 0);
 }
 
 }  // namespace

@@ -59,14 +59,16 @@ TEST_F(SoundSettingsTest, AFreshInstallHasSoundAndMusicOnAtTheirDefaultVolumes) 
     EXPECT_FALSE(run.audio().Muted(AudioChannel::Music));
     EXPECT_FLOAT_EQ(run.audio().Volume(AudioChannel::Effects), 1);
     EXPECT_FLOAT_EQ(run.audio().Volume(AudioChannel::Music), 0.7f);
-    EXPECT_FALSE(SoundSettings::Instance().MusicOn.HasValue());
+    EXPECT_FALSE(SoundSettings::Instance().MusicOnEntry.HasValue());
+    EXPECT_EQ(&Quillfen::Game::Core::AudioSettings::Current(), &SoundSettings::Instance())
+        << "the settings the pause menu switches";
 }
 
 TEST_F(SoundSettingsTest, SettingsWrittenInOneRunAreAppliedAtOnceAndAgainWhenTheNextRunStarts) {
     {
         SoundRun run(dataDir);
         GameSounds::OnRuntimeMethodLoad();
-        SoundSettings::Instance().MusicOn.SetValue(false);
+        SoundSettings::Instance().SetMusicOn(false);
         SoundSettings::Instance().SoundVolume.SetValue(0.4f);
         EXPECT_TRUE(run.audio().Muted(AudioChannel::Music)) << "applied when written";
         EXPECT_FLOAT_EQ(run.audio().Volume(AudioChannel::Effects), 0.4f);
