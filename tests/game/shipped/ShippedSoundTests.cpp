@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "framework/levels/testing/LevelsTestSupport.h"
 #include "game/audio/SoundSettings.h"
+#include "game/support/ShippedGameOptions.h"
 #include "game/ui/PauseMenu.h"
 
 namespace {
@@ -60,10 +61,7 @@ protected:
 
     LevelsTesting::DataDirectory data;
     Engine::LogCapture log;
-    Engine::Runtime runtime{Engine::RuntimeOptions{.dataDirectory = data.path(),
-                                                   .assetRoots = {QUILLFEN_SOURCE_ASSETS},
-                                                   .headlessFrameLength = 0.02,
-                                                   .randomSeed = 3}};
+    Engine::Runtime runtime{QuillfenTests::ShippedGameOptions(data.path(), 3)};
     Engine::AudioCapture* capture = nullptr;
 };
 
