@@ -1,6 +1,7 @@
 // The asset database of a runtime: loads authored data by path from the asset roots
-// (RuntimeOptions::assetRoots) on first use and keeps it for the run. A file is a configuration asset
-// ({"type": ..., "fields": {...}}), a scene ({"objects": [...]}) or a template (one object entry).
+// (RuntimeOptions::assetRoots) on first use and keeps it for the run. A JSON file is a configuration asset
+// ({"type": ..., "fields": {...}}), a scene ({"objects": [...]}) or a template (one object entry); files of
+// other kinds (models) are named with their extension and read by the reader registered for it.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +22,15 @@ namespace Engine {
 class Template;
 class SceneAsset;
 
+// Reads an asset from a file that is not JSON; `name` is the file name to use in messages.
+using FileAssetReader = std::unique_ptr<Asset> (*)(const std::filesystem::path& file,
+                                                   const std::string& name);
+
 class AssetDatabase final : public Subsystem {
 public:
+    // Paths ending in `extension` (".glb") name files that `reader` reads. For static registration.
+    static int RegisterFileAssetReader(std::string extension, FileAssetReader reader);
+
     AssetDatabase();
     ~AssetDatabase() override;
     // Loads ProjectSettings.json of the first root that has one and applies it.
@@ -67,8 +75,8 @@ public:
     bool DirectoryExists(int root, std::string_view path) const;
     // Parses a file; invalid JSON raises Engine::Exception naming the file.
     Json ReadDocument(int root, std::string_view path) const;
-    // "Prefabs/Log.json", the file name used in messages.
-    static std::string FileName(std::string_view path) { return std::string(path) + ".json"; }
+    // "Prefabs/Log.json", the file name used in messages ("Models/Tree.glb" for a file with a reader).
+    static std::string FileName(std::string_view path);
 
     // Templates being compiled, outermost first, for the message on a template that nests itself.
     std::vector<std::string>& compileStack() { return _compileStack; }
@@ -88,3 +96,15 @@ private:
 };
 
 }  // namespace Engine
+
+#define ENGINE_DETAIL_FILE_CONCAT2(a, b) a##b
+#define ENGINE_DETAIL_FILE_CONCAT(a, b) ENGINE_DETAIL_FILE_CONCAT2(a, b)
+// Registers a reader `std::unique_ptr<T> (*)(const std::filesystem::path&, const std::string&)` for
+// asset files ending in `extension`.
+#define ENGINE_REGISTER_FILE_ASSET(extension, reader)                                                  \
+    static const int ENGINE_DETAIL_FILE_CONCAT(engineFileAsset_, __LINE__) =                           \
+        ::Engine::AssetDatabase::RegisterFileAssetReader(                                              \
+            extension,                                                                                 \
+            [](const std::filesystem::path& file, const std::string& name) -> std::unique_ptr<Asset> { \
+                return reader(file, name);                                                             \
+            });
