@@ -142,6 +142,7 @@ int RunDesktop(const DesktopRunOptions& options) {
     runtimeOptions.dataDirectory = options.dataDirectory;
     runtimeOptions.assetRoots = {options.assetRoot};
     runtimeOptions.headless = options.frameLength.has_value();
+    runtimeOptions.poseEveryModelNode = true;
     if (options.frameLength) runtimeOptions.headlessFrameLength = *options.frameLength;
     if (options.buildKind) runtimeOptions.buildKind = *options.buildKind;
     Engine::Runtime runtime(runtimeOptions);

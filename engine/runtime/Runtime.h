@@ -32,6 +32,8 @@ struct RuntimeOptions {
     int randomSeed = 0;
     bool runStartupHooks = true;  // the registered start-up hooks of the layers
     bool loadFirstScene = true;   // the scene at position 0 of the scene list
+    // Animators pose every node of their models, for drawing; off, only the nodes gameplay reads.
+    bool poseEveryModelNode = false;
 };
 
 enum class StartupStage { BeforeFirstScene, AfterFirstScene };
