@@ -91,6 +91,17 @@ void ModelInstance::ApplyPose(const std::vector<NodePose>& poses, bool readByGam
     }
 }
 
+void ModelInstance::SkinMatrices(int skin, std::vector<Matrix4>& out) const {
+    out.clear();
+    if (!model || skin < 0 || skin >= static_cast<int>(model->skins.size())) return;
+    const ModelSkin& source = model->skins[skin];
+    out.resize(source.joints.size());
+    for (size_t j = 0; j < source.joints.size(); ++j) {
+        const Transform* joint = NodeTransform(source.joints[j]);
+        out[j] = (joint ? joint : &transform())->localToWorldMatrix() * source.inverseBindMatrices[j];
+    }
+}
+
 void ModelInstance::RestPose(std::vector<NodePose>& out) const {
     out.resize(model ? model->nodes.size() : 0);
     for (size_t i = 0; i < out.size(); ++i)

@@ -32,6 +32,10 @@ public:
     bool HasNodesReadByGameplay() const { return _anyReadByGameplay; }
     // Sets the local pose of every built node (of those read by gameplay when `readByGameplayOnly`).
     void ApplyPose(const std::vector<NodePose>& poses, bool readByGameplayOnly);
+    // The world-space skinning matrices of skin `skin` (joint's world matrix times its inverse bind matrix),
+    // one per joint: a vertex drawn at sum(weight * matrix * position) follows its joints. A joint not built
+    // by this instance takes the instance object's matrix.
+    void SkinMatrices(int skin, std::vector<Matrix4>& out) const;
     // The model's rest pose, one entry per model node.
     void RestPose(std::vector<NodePose>& out) const;
 

@@ -65,6 +65,22 @@ TEST_P(ModelInstanceTest, TheClipMovesTheAttachmentPointAsTheStatePlays) {
     EXPECT_NEAR(ring->position().y, ArmY() + 0.5f, 1e-4f);  // the authored child rides along
 }
 
+TEST_P(ModelInstanceTest, SkinMatricesCarryTheBindPoseToWhereTheJointsAreNow) {
+    waver->transform().SetPosition({3, 0, 0});
+    std::vector<Engine::Matrix4> matrices;
+    instance->SkinMatrices(0, matrices);
+    ASSERT_EQ(matrices.size(), 2u);
+    // At rest a joint's matrix moves its bind pose by the object's offset alone.
+    EXPECT_EQ(matrices[0] * Engine::Vector4(0, 1, 0, 1), Engine::Vector4(3, 1, 0, 1));
+    instance->FindNode("Arm")->SetLocalPosition({0, 2, 0});
+    instance->SkinMatrices(0, matrices);
+    EXPECT_EQ(matrices[0] * Engine::Vector4(0, 1, 0, 1), Engine::Vector4(3, 2, 0, 1));
+    EXPECT_EQ(matrices[1] * Engine::Vector4(0, 1.5f, 0, 1),
+              Engine::Vector4(3, 2.5f, 0, 1));  // the hand, below
+    instance->SkinMatrices(5, matrices);
+    EXPECT_TRUE(matrices.empty());
+}
+
 TEST_P(ModelInstanceTest, ASpeedParameterScalesTheClip) {
     animator().SetFloat("WaveSpeed", 2);
     runtime.RunFrames(5);  // entry, then 4 steps of 1/16 s at twice the speed: 0.5 s into the clip
