@@ -1,5 +1,7 @@
 // tinygltf parses the file; this turns its model into ours, checking every reference on the way.
 #define TINYGLTF_IMPLEMENTATION
+// Kept to this file, so that programs decoding images themselves link their own copy.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #include "engine/model/ModelReader.h"
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/model/GltfAccessors.h"
@@ -90,6 +93,19 @@ bool LoadImage(tg::Image* image, const int, std::string* err, std::string*, int,
     image->image.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
     stbi_image_free(pixels);
     return true;
+}
+
+// glTF is right-handed (+Y up, +Z the asset's front, +X its left); the world is left-handed with +X right.
+// Mirroring x keeps up and front and puts the asset's right hand on the world's right.
+Vector3 Mirrored(Vector3 v) {
+    return {-v.x, v.y, v.z};
+}
+Quaternion Mirrored(const Quaternion& q) {
+    return {q.w, q.x, -q.y, -q.z};
+}
+Matrix4 Mirrored(const Matrix4& m) {
+    const Matrix4 flip = glm::scale(Matrix4(1.f), Vector3(-1, 1, 1));
+    return flip * m * flip;
 }
 
 class Converter {
@@ -177,7 +193,9 @@ private:
         if (!in.attributes.count("POSITION")) Fail(_file, where + ": no POSITION attribute");
         out.positions = Attribute<Vector3>(in, "POSITION", SIZE_MAX, {TINYGLTF_TYPE_VEC3}, {kFloat}, where);
         const size_t n = out.positions.size();
+        for (Vector3& p : out.positions) p = Mirrored(p);
         out.normals = Attribute<Vector3>(in, "NORMAL", n, {TINYGLTF_TYPE_VEC3}, {kFloat}, where);
+        for (Vector3& v : out.normals) v = Mirrored(v);
         out.uvs =
             Attribute<Vector2>(in, "TEXCOORD_0", n, {TINYGLTF_TYPE_VEC2}, {kFloat, kUByte, kUShort}, where);
         out.colors = Attribute<Vector4>(in, "COLOR_0", n, {TINYGLTF_TYPE_VEC3, TINYGLTF_TYPE_VEC4},
@@ -205,6 +223,9 @@ private:
             for (size_t i = 0; i < n; ++i) out.indices.push_back(static_cast<std::uint32_t>(i));
         }
         if (out.indices.size() % 3 != 0) Fail(_file, where + ": the triangle list does not divide by three");
+        // The mirror turns the winding around; swapping two corners keeps front faces counter-clockwise.
+        for (size_t i = 0; i + 2 < out.indices.size(); i += 3)
+            std::swap(out.indices[i + 1], out.indices[i + 2]);
         if (in.material >= 0) CheckIndex(_file, in.material, _out->materials.size(), where + ": material");
         out.material = in.material;
         return out;
@@ -223,6 +244,8 @@ private:
             node.mesh = in.mesh;
             node.skin = in.skin;
             ReadTransform(in, node, where);
+            node.translation = Mirrored(node.translation);
+            node.rotation = Mirrored(node.rotation);
             for (int child : in.children) {
                 CheckIndex(_file, child, count, where + ": child");
                 if (_out->nodes[child].parent >= 0 || static_cast<size_t>(child) == i)
@@ -296,6 +319,7 @@ private:
             for (size_t j = 0; j < skin.joints.size(); ++j)
                 for (int k = 0; k < 16; ++k)
                     skin.inverseBindMatrices[j][k / 4][k % 4] = static_cast<float>(read.values[j * 16 + k]);
+            for (Matrix4& m : skin.inverseBindMatrices) m = Mirrored(m);
         }
     }
 
@@ -370,6 +394,14 @@ private:
             out.times.push_back(static_cast<float>(t));
         }
         out.values.assign(values.values.begin(), values.values.end());
+        // Mirrored as the nodes are: translations (and their tangents) in x, rotations in y and z.
+        const size_t width = rotation ? 4 : 3;
+        for (size_t i = 0; i < out.values.size(); ++i) {
+            const size_t component = i % width;
+            if (out.path == AnimationPath::Translation ? component == 0
+                                                       : rotation && (component == 1 || component == 2))
+                out.values[i] = -out.values[i];
+        }
         return out;
     }
 

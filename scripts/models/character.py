@@ -1,5 +1,5 @@
-# The humanoid: a boxy low-poly body on a rig of 14 bones, facing -Y in Blender (+Z in the game),
-# with its clips. Parts follow one bone each (rigid skinning), which suits the blocky style.
+# The humanoid: a boxy low-poly body on a rig of 14 bones with its clips, facing -Y in Blender (+Z in the
+# game) with its right hand at -X. Parts follow one bone each (rigid skinning), which suits the blocky style.
 import math
 
 import bpy

@@ -1,5 +1,5 @@
 # The props: tree, log, bridge block, weapon chest, one sword per chest tier, island tiles, rocks,
-# plants, the podium and the finish arch. Blender's -Y is the game's forward (+Z), Blender's Z its up.
+# plants, the podium and the finish arch. In the game Blender's -Y is forward (+Z), Z is up and -X is right.
 import build
 
 BARK = (0.55, 0.34, 0.17)
@@ -71,19 +71,21 @@ def block(path):
 def chest(path):
     build.reset_scene()
     root = build.empty("Chest")
-    wood, gold = mat("ChestWood", (0.7, 0.42, 0.2)), mat("ChestGold", GOLD, 0.4)
+    # The wood is the part the chest tier's material colours (white here, tinted at run time).
+    wood, gold = mat("Body", (1.0, 1.0, 1.0)), mat("ChestGold", GOLD, 0.4)
     body = build.MeshBuilder("Body")
     body.box((0, 0, 0.3), (1.2, 0.9, 0.6), wood)
     for x in (-0.45, 0.45):
         body.box((x, 0, 0.3), (0.08, 0.92, 0.62), gold)
     body.box((0, -0.46, 0.45), (0.16, 0.04, 0.2), gold)  # the lock, at the front
     body.build(parent=root)
-    # The lid turns about its hinge along the right-hand top edge (the game's local Z axis).
+    # The lid turns about its hinge along one top edge (the game's local Z axis); Blender's -X is the
+    # game's +X, where the game expects the hinge.
     lid = build.MeshBuilder("Lid")
-    lid.box((-0.6, 0, 0.1), (1.2, 0.9, 0.2), wood)
-    for x in (-1.05, -0.15):
+    lid.box((0.6, 0, 0.1), (1.2, 0.9, 0.2), wood)
+    for x in (0.15, 1.05):
         lid.box((x, 0, 0.1), (0.08, 0.92, 0.22), gold)
-    lid.build(parent=root).location = (0.6, 0, 0.6)
+    lid.build(parent=root).location = (-0.6, 0, 0.6)
     build.export(path)
 
 

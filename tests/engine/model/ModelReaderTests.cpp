@@ -55,7 +55,9 @@ TEST_F(ModelAsset, ReadsTheMeshMaterialAndSkin) {
     ASSERT_EQ(model.meshes.size(), 1u);
     const Engine::ModelPrimitive& triangle = model.meshes[0].primitives.at(0);
     EXPECT_EQ(triangle.positions.size(), 3u);
-    EXPECT_EQ(triangle.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    // glTF is right-handed and the world left-handed: x is mirrored, and the winding with it.
+    EXPECT_EQ(triangle.positions[1], Engine::Vector3(-1, 0, 0));
+    EXPECT_EQ(triangle.indices, (std::vector<std::uint32_t>{0, 2, 1}));
     EXPECT_EQ(triangle.uvs[2], Engine::Vector2(0, 1));
     EXPECT_EQ(triangle.colors[1], Engine::Vector4(0, 1, 0, 1));  // normalised bytes
     EXPECT_EQ(triangle.joints[0], glm::u16vec4(0, 1, 0, 0));
