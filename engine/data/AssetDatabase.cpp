@@ -12,7 +12,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SUBSYSTEM(AssetDatabase, -1000)
+ENGINE_REGISTER_SUBSYSTEM(AssetDatabase, SubsystemRank::AssetDatabase)
 
 namespace {
 
