@@ -55,6 +55,19 @@ int RunFrames(Engine::Platform::Platform& platform, Engine::Platform::Surface& s
     // The overlay shows the runtime's phases; measuring them costs a clock read per phase.
     Engine::FramePhaseTimes phases;
     if (overlay) runtime.SetPhaseTiming(&phases);
+    // The scene and the UI are drawn in the frame's render phase, before its deferred destructions.
+    FrameSample sample;
+    int w = 0, h = 0;
+    runtime.SetRenderHook([&] {
+        w = surface.pixelWidth();
+        h = surface.pixelHeight();
+        double mark = platform.Now();
+        scene.Render(w, h);
+        sample.sceneMs = MillisecondsSince(platform, mark);
+        mark = platform.Now();
+        ui.Render(w, h);
+        sample.uiMs = MillisecondsSince(platform, mark);
+    });
     runtime.Startup();
     const char* reason = "the game quit";
     double frameStart = platform.Now();
@@ -85,18 +98,11 @@ int RunFrames(Engine::Platform::Platform& platform, Engine::Platform::Surface& s
         if (App::ShutdownRequested()) reason = "a signal asked to stop";
         if (!running || App::ShutdownRequested() || runtime.quitRequested()) break;
 
-        FrameSample sample;
-        double mark = platform.Now();
+        sample = {};
+        const double mark = platform.Now();
         runtime.RunFrame();
-        sample.runtimeMs = MillisecondsSince(platform, mark);
+        sample.runtimeMs = MillisecondsSince(platform, mark) - sample.sceneMs - sample.uiMs;
         sample.phases = phases;
-        const int w = surface.pixelWidth(), h = surface.pixelHeight();
-        mark = platform.Now();
-        scene.Render(w, h);
-        sample.sceneMs = MillisecondsSince(platform, mark);
-        mark = platform.Now();
-        ui.Render(w, h);
-        sample.uiMs = MillisecondsSince(platform, mark);
         if (overlay) overlay->Draw(runtime, timings);
 
         frame.width = w;
@@ -128,6 +134,7 @@ int RunFrames(Engine::Platform::Platform& platform, Engine::Platform::Surface& s
     // Shutting down runs the quit hooks: the level in play is reported unfinished, the stores close.
     Engine::Log::Info("Stopping after {} frames in the window: {}", runtime.clock().frameCount, reason);
     runtime.SetPhaseTiming(nullptr);
+    runtime.SetRenderHook({});
     runtime.Shutdown();
     return status;
 }
@@ -143,6 +150,7 @@ int RunDesktop(const DesktopRunOptions& options) {
     runtimeOptions.dataDirectory = options.dataDirectory;
     runtimeOptions.assetRoots = {options.assetRoot};
     runtimeOptions.headless = options.frameLength.has_value();
+    runtimeOptions.poseEveryModelNode = true;
     if (options.frameLength) runtimeOptions.headlessFrameLength = *options.frameLength;
     if (options.buildKind) runtimeOptions.buildKind = *options.buildKind;
     Engine::Runtime runtime(runtimeOptions);

@@ -13,7 +13,7 @@ namespace App::Desktop {
 
 struct FrameSample {
     float frameMs = 0;               // from the start of one frame to the start of the next
-    float runtimeMs = 0;             // Runtime::RunFrame
+    float runtimeMs = 0;             // Runtime::RunFrame, less the drawing in its render phase
     float sceneMs = 0;               // the scene renderer
     float uiMs = 0;                  // the UI renderer
     Engine::FramePhaseTimes phases;  // the runtime's phases (CPU seconds), zeros when not measured

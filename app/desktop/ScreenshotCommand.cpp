@@ -63,6 +63,7 @@ int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem
     runtimeOptions.dataDirectory = dataDir;
     runtimeOptions.assetRoots = {assets};
     runtimeOptions.headless = true;
+    runtimeOptions.poseEveryModelNode = true;
     runtimeOptions.headlessFrameLength = kFrame;
     Engine::Runtime runtime(runtimeOptions);
     const int w = window->drawableWidth(), h = window->drawableHeight();

@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SUBSYSTEM(AnimationSystem, 900)
+ENGINE_REGISTER_SUBSYSTEM(AnimationSystem, SubsystemRank::AnimationSystem)
 
 void AnimationSystem::AdvanceAnimation() {
     Advance(Runtime::Current().clock().deltaTime);

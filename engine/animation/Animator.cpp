@@ -77,8 +77,17 @@ void Animator::Bind() {
     if (!_bound) return;
     for (const auto& p : _bound->parameters) _values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     _transitions.resize(_bound->states.size());
+    _speedParameters.assign(_bound->states.size(), -1);
     for (size_t s = 0; s < _bound->states.size(); ++s) {
         const auto& state = _bound->states[s];
+        if (!state.speedParameter.empty()) {
+            const int p = _bound->FindParameter(state.speedParameter);
+            if (p >= 0 && _bound->parameters[p].type == AnimatorControllerParameterType::Float)
+                _speedParameters[s] = p;
+            else
+                Log::Error("Animator on '{}': state '{}' takes its speed from '{}', not a float parameter.",
+                           name(), state.name, state.speedParameter);
+        }
         for (const auto& authored : state.transitions) {
             Transition t;
             if (Resolve(authored, state.name, t)) _transitions[s].push_back(std::move(t));
@@ -249,6 +258,7 @@ void Animator::Advance(float deltaTime) {
         }
     }
     if (!_inTransition) TakeTransitions();
+    if (StillValid()) ApplyPose();
 }
 
 bool Animator::StillValid() const {
@@ -266,8 +276,19 @@ bool Animator::Enter(Playing& playing, int state, double time) {
 bool Animator::Step(Playing& playing, double delta) {
     playing.previousNormalized = Normalized(playing);
     const double from = playing.time;
-    playing.time += delta * std::max(0.f, _bound->states[playing.state].speed);
+    playing.time += delta * StateSpeed(playing.state);
     return FireEvents(playing, from, playing.time);
+}
+
+double Animator::StateSpeed(int state) const {
+    double speed = std::max(0.f, _bound->states[state].speed);
+    if (const int p = _speedParameters[state]; p >= 0) speed *= std::max(0.f, _values[p].f);
+    return speed;
+}
+
+float Animator::TransitionWeight() const {
+    if (!_inTransition || _transitionDuration <= kEpsilon) return 0;
+    return static_cast<float>(std::clamp(1 - _transitionLeft / _transitionDuration, 0.0, 1.0));
 }
 
 bool Animator::FireEvents(const Playing& playing, double from, double to) {
@@ -389,7 +410,7 @@ bool Animator::TakeTransitions() {
         if (c.type == AnimatorControllerParameterType::Trigger) _values[c.parameter].b = false;
     if (taken->duration <= kEpsilon) return Enter(_current, taken->destination, 0);
     _inTransition = true;
-    _transitionLeft = taken->duration;
+    _transitionLeft = _transitionDuration = taken->duration;
     return Enter(_next, taken->destination, 0);
 }
 

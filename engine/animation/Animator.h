@@ -1,15 +1,21 @@
 // Plays an AnimatorController on its object: parameter values, the current state and its time,
-// transitions, and animation events that call named methods on the object's components.
+// transitions, and animation events that call named methods on the object's components. States that
+// name a clip pose the first ModelInstance on the object or below it; a timed transition cross-fades
+// from the state being left to the one being entered.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/model/AnimationClip.h"
 #include "engine/scene/Component.h"
 
 namespace Engine {
+
+class ModelInstance;
 
 struct AnimatorStateInfo {
     std::string_view name;     // empty when nothing plays
@@ -52,6 +58,9 @@ public:
     // The state being entered during a timed transition (empty otherwise).
     AnimatorStateInfo GetNextAnimatorStateInfo() const;
     bool IsInTransition() const { return _inTransition; }
+    // How far a timed transition has come, 0 to 1: the weight of the entered state's clip in the pose
+    // (the left state's is one minus it). 0 outside transitions.
+    float TransitionWeight() const;
 
     // One animation step of `deltaTime` seconds before this animator's speed. The animation system
     // calls it in frame step 9 with the game delta: the first step enters the default state; later
@@ -110,19 +119,28 @@ private:
     bool Holds(const Transition& transition) const;
     bool ExitTimeReached(const Transition& transition) const;
     bool TakeTransitions();
+    double StateSpeed(int state) const;
+    // Samples the playing clips into the model's nodes (in AnimatorPose.cpp).
+    void ApplyPose();
+    void SamplePlaying(const Playing& playing, std::vector<NodePose>& pose) const;
 
     AnimatorController* _bound = nullptr;
     std::vector<Value> _values;
     std::vector<std::vector<Transition>> _transitions;  // per state
     std::vector<Transition> _anyTransitions;
+    std::vector<int> _speedParameters;  // per state, -1 for none
     Playing _current, _next;
     bool _entered = false;
     bool _inTransition = false;
     double _transitionLeft = 0;
+    double _transitionDuration = 0;
     int _pendingState = -1;
     float _pendingNormalized = 0;
     bool _registered = false;
     std::vector<Ref<Component>> _receivers;  // reused for every event
+    Ref<ModelInstance> _model;
+    std::uint64_t _modelSearchVersion = ~std::uint64_t{0};
+    std::vector<NodePose> _pose, _fadeInPose;  // reused every step
 };
 
 }  // namespace Engine

@@ -40,6 +40,8 @@ void AnimatorState::Reflect(Reflector& r) {
     r.Field("length", length);
     r.Field("loop", loop);
     r.Field("speed", speed);
+    r.Field("speedParameter", speedParameter);
+    r.Field("clip", clip);
     r.Field("events", events);
     r.Field("transitions", transitions);
     r.Field("drawMotion", drawMotion);
@@ -113,6 +115,15 @@ std::vector<std::string> AnimatorController::Validate() const {
                 fmt::format("states[{}].name: state '{}' is declared twice", i, states[i].name));
     if (!defaultState.empty() && FindState(defaultState) < 0)
         problems.push_back(fmt::format("defaultState: default state '{}' does not exist", defaultState));
+
+    for (size_t s = 0; s < states.size(); ++s) {
+        const std::string& parameter = states[s].speedParameter;
+        if (parameter.empty()) continue;
+        const int p = FindParameter(parameter);
+        if (p < 0 || parameters[p].type != AnimatorControllerParameterType::Float)
+            problems.push_back(
+                fmt::format("states[{}].speedParameter: '{}' is not a float parameter", s, parameter));
+    }
 
     auto check = [&](const AnimatorStateTransition& t, const std::string& at, std::string_view from) {
         if (FindState(t.destinationState) < 0)

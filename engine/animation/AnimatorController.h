@@ -1,5 +1,6 @@
 // The authored state machine an Animator plays: parameters with defaults, states with lengths, loop
-// flags, speeds and timed events, and the transitions between them (from a state or from any state).
+// flags, speeds, the model clips they play and timed events, and the transitions between them (from a
+// state or from any state).
 #pragma once
 
 #include <string>
@@ -65,6 +66,10 @@ struct AnimatorState {
     float length = 1;  // seconds at speed 1
     bool loop = false;
     float speed = 1;
+    // A float parameter the speed is multiplied by ("RunSpeed"); empty for none.
+    std::string speedParameter;
+    // The clip of the animated model this state plays, stretched to the state's length; empty for none.
+    std::string clip;
     std::vector<AnimationEvent> events;
     std::vector<AnimatorStateTransition> transitions;
     // How the body moves while the state plays, for characters drawn without an animated model.

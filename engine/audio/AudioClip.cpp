@@ -82,14 +82,14 @@ bool ReadOggVorbis(const std::vector<unsigned char>& b, Format& f) {
     return f.channels > 0 && f.frequency > 0 && f.samples > 0;
 }
 
-std::unique_ptr<Asset> LoadClip(const std::filesystem::path& file) {
+std::unique_ptr<AudioClip> LoadClip(const std::filesystem::path& file, const std::string& /*name*/) {
     return AudioClip::FromFile(file);
 }
 
 }  // namespace
 
-ENGINE_REGISTER_FILE_ASSET("ogg", LoadClip);
-ENGINE_REGISTER_FILE_ASSET("wav", LoadClip);
+ENGINE_REGISTER_FILE_ASSET(".ogg", LoadClip)
+ENGINE_REGISTER_FILE_ASSET(".wav", LoadClip)
 
 std::unique_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file) {
     const std::vector<unsigned char> bytes = ReadAll(file);

@@ -1,4 +1,5 @@
-// A sound as an asset: an Ogg Vorbis or WAV file beside the authored data ("Audio/Chop" is Audio/Chop.ogg).
+// A sound as an asset: an Ogg Vorbis or WAV file beside the authored data, named by its path with the
+// extension ("Audio/Chop.ogg").
 // Loading reads only the header (rate, channels, length); the audio output decodes the samples once, on
 // first use or when asked to prepare, and every source playing the clip shares them.
 #pragma once

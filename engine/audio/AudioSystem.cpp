@@ -13,7 +13,7 @@
 namespace Engine {
 
 // After the deferred destructions, so that levels follow where everything ended up in the frame.
-ENGINE_REGISTER_SUBSYSTEM(AudioSystem, 1000)
+ENGINE_REGISTER_SUBSYSTEM(AudioSystem, SubsystemRank::AudioSystem)
 
 namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();

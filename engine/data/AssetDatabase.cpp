@@ -12,17 +12,21 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SUBSYSTEM(AssetDatabase, -1000)
+ENGINE_REGISTER_SUBSYSTEM(AssetDatabase, SubsystemRank::AssetDatabase)
 
 namespace {
 
-struct FileType {
-    std::string extension;
-    AssetDatabase::FileAssetFactory create;
-};
-std::vector<FileType>& FileTypes() {
-    static std::vector<FileType> types;
-    return types;
+std::vector<std::pair<std::string, FileAssetReader>>& FileReaders() {
+    static std::vector<std::pair<std::string, FileAssetReader>> readers;
+    return readers;
+}
+
+// The reader for a path's extension, or null for JSON assets.
+FileAssetReader ReaderFor(std::string_view path) {
+    for (auto& [extension, reader] : FileReaders())
+        if (path.size() > extension.size() && path.substr(path.size() - extension.size()) == extension)
+            return reader;
+    return nullptr;
 }
 
 std::string StemOf(std::string_view path) {
@@ -58,9 +62,13 @@ bool ResolvesInside(const std::filesystem::path& root, const std::filesystem::pa
 
 }  // namespace
 
-int AssetDatabase::RegisterFileType(std::string extension, FileAssetFactory factory) {
-    FileTypes().push_back({std::move(extension), std::move(factory)});
-    return static_cast<int>(FileTypes().size());
+int AssetDatabase::RegisterFileAssetReader(std::string extension, FileAssetReader reader) {
+    FileReaders().emplace_back(std::move(extension), reader);
+    return static_cast<int>(FileReaders().size());
+}
+
+std::string AssetDatabase::FileName(std::string_view path) {
+    return ReaderFor(path) ? std::string(path) : std::string(path) + ".json";
 }
 
 AssetDatabase::AssetDatabase() {
@@ -87,7 +95,7 @@ void AssetDatabase::Startup() {
 
 std::optional<std::filesystem::path> AssetDatabase::FilePath(int root, std::string_view path) const {
     if (root < 0 || root >= static_cast<int>(_roots.size())) return std::nullopt;
-    std::filesystem::path file = _roots[root] / (std::string(path) + ".json");
+    std::filesystem::path file = _roots[root] / FileName(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
     if (!ResolvesInside(_roots[root], file))
@@ -139,25 +147,8 @@ Asset* AssetDatabase::FindInRoot(int root, std::string_view path) {
     if (auto problem = AssetPathProblem(path); !problem.empty()) throw Exception(problem);
     std::string key(path);
     if (auto it = _byRoot[root].find(key); it != _byRoot[root].end()) return it->second.get();
-    if (!FilePath(root, key)) return LoadMediaFile(root, key);
+    if (!FilePath(root, key)) return nullptr;
     return LoadFile(root, key);
-}
-
-Asset* AssetDatabase::LoadMediaFile(int root, const std::string& path) {
-    for (const FileType& type : FileTypes()) {
-        std::filesystem::path file = _roots[root] / (path + "." + type.extension);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error)) continue;
-        std::unique_ptr<Asset> owned = type.create(file);
-        Asset* asset = owned.get();
-        asset->_path = path;
-        asset->_rootIndex = root;
-        asset->SetName(StemOf(path));
-        _byRoot[root][path] = std::move(owned);
-        if (_loadDepth > 0) _loadJournal.emplace_back(root, path);
-        return asset;
-    }
-    return nullptr;
 }
 
 Asset* AssetDatabase::LoadFile(int root, const std::string& path) {
@@ -173,6 +164,16 @@ Asset* AssetDatabase::LoadFile(int root, const std::string& path) {
     if (_loadDepth > MaxLoadDepth)
         throw Exception(FileName(path) + ": assets refer to each other in a chain of more than 128 files");
     try {
+        if (FileAssetReader reader = ReaderFor(path)) {
+            std::unique_ptr<Asset> owned = reader(*FilePath(root, path), FileName(path));
+            Asset* asset = owned.get();
+            asset->_path = path;
+            asset->_rootIndex = root;
+            asset->SetName(StemOf(path));
+            _byRoot[root][path] = std::move(owned);
+            if (_loadDepth == 1) _loadJournal.clear();
+            return asset;
+        }
         Json document = ReadDocument(root, path);
         const std::string file = FileName(path);
         if (!document.is_object()) throw Exception(file + ": $: expected an object");

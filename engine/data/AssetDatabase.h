@@ -1,11 +1,10 @@
 // The asset database of a runtime: loads authored data by path from the asset roots
-// (RuntimeOptions::assetRoots) on first use and keeps it for the run. A file is a configuration asset
-// ({"type": ..., "fields": {...}}), a scene ({"objects": [...]}) or a template (one object entry); a
-// path with no JSON file may name a file of a registered media type instead (sounds: "Audio/Chop.ogg").
+// (RuntimeOptions::assetRoots) on first use and keeps it for the run. A JSON file is a configuration asset
+// ({"type": ..., "fields": {...}}), a scene ({"objects": [...]}) or a template (one object entry); files of
+// other kinds (models) are named with their extension and read by the reader registered for it.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,19 +22,21 @@ namespace Engine {
 class Template;
 class SceneAsset;
 
+// Reads an asset from a file that is not JSON; `name` is the file name to use in messages.
+using FileAssetReader = std::unique_ptr<Asset> (*)(const std::filesystem::path& file,
+                                                   const std::string& name);
+
 class AssetDatabase final : public Subsystem {
 public:
+    // Paths ending in `extension` (".glb") name files that `reader` reads. For static registration.
+    static int RegisterFileAssetReader(std::string extension, FileAssetReader reader);
+
     AssetDatabase();
     ~AssetDatabase() override;
     // Loads ProjectSettings.json of the first root that has one and applies it.
     void Startup() override;
 
     static AssetDatabase& Current();
-
-    // Assets kept in a format of their own: the factory reads the file (and raises Engine::Exception for
-    // one it cannot use). Registered at program start with ENGINE_REGISTER_FILE_ASSET.
-    using FileAssetFactory = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file)>;
-    static int RegisterFileType(std::string extension, FileAssetFactory factory);
 
     const std::vector<std::filesystem::path>& roots() const { return _roots; }
 
@@ -74,15 +75,14 @@ public:
     bool DirectoryExists(int root, std::string_view path) const;
     // Parses a file; invalid JSON raises Engine::Exception naming the file.
     Json ReadDocument(int root, std::string_view path) const;
-    // "Prefabs/Log.json", the file name used in messages.
-    static std::string FileName(std::string_view path) { return std::string(path) + ".json"; }
+    // "Prefabs/Log.json", the file name used in messages ("Models/Tree.glb" for a file with a reader).
+    static std::string FileName(std::string_view path);
 
     // Templates being compiled, outermost first, for the message on a template that nests itself.
     std::vector<std::string>& compileStack() { return _compileStack; }
 
 private:
     Asset* LoadFile(int root, const std::string& path);
-    Asset* LoadMediaFile(int root, const std::string& path);
     std::unique_ptr<Asset> ReadConfigurationAsset(Json& document, int root, const std::string& path);
     void Forget(int root, const std::string& path);
 
@@ -97,9 +97,14 @@ private:
 
 }  // namespace Engine
 
-// Registers a media file type: ENGINE_REGISTER_FILE_ASSET("ogg", [](auto& file) { ... });
-#define ENGINE_REGISTER_FILE_ASSET(extension, factory)                             \
-    static const int ENGINE_DETAIL_FILE_ASSET_CONCAT(engineFileAsset_, __LINE__) = \
-        ::Engine::AssetDatabase::RegisterFileType(extension, factory)
-#define ENGINE_DETAIL_FILE_ASSET_CONCAT2(a, b) a##b
-#define ENGINE_DETAIL_FILE_ASSET_CONCAT(a, b) ENGINE_DETAIL_FILE_ASSET_CONCAT2(a, b)
+#define ENGINE_DETAIL_FILE_CONCAT2(a, b) a##b
+#define ENGINE_DETAIL_FILE_CONCAT(a, b) ENGINE_DETAIL_FILE_CONCAT2(a, b)
+// Registers a reader `std::unique_ptr<T> (*)(const std::filesystem::path&, const std::string&)` for
+// asset files ending in `extension`.
+#define ENGINE_REGISTER_FILE_ASSET(extension, reader)                                                  \
+    static const int ENGINE_DETAIL_FILE_CONCAT(engineFileAsset_, __LINE__) =                           \
+        ::Engine::AssetDatabase::RegisterFileAssetReader(                                              \
+            extension,                                                                                 \
+            [](const std::filesystem::path& file, const std::string& name) -> std::unique_ptr<Asset> { \
+                return reader(file, name);                                                             \
+            });

@@ -10,7 +10,7 @@ namespace {
 
 SceneData& ActiveSceneData() {
     Runtime& runtime = Runtime::Current();
-    return *runtime.FindScene(runtime.activeScene().handle());
+    return runtime.scenes().activeData();
 }
 
 void RecordInstances(const TreeBuilder& builder) {

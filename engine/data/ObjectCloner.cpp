@@ -122,7 +122,7 @@ GameObject& Instantiate(GameObject& original, Transform* parent) {
     if (!original.IsAlive()) throw Exception("Instantiate: the object to copy has been destroyed");
     if (parent && !parent->IsAlive()) throw Exception("Instantiate: the parent has been destroyed");
     Runtime& runtime = Runtime::Current();
-    SceneData& scene = *runtime.FindScene(runtime.activeScene().handle());
+    SceneData& scene = runtime.scenes().activeData();
     ConstructionScope construction;
     Cloner cloner(construction, original);
     GameObject* copy = nullptr;

@@ -93,7 +93,7 @@ std::unique_ptr<SceneAsset> SceneAsset::FromJson(Json document, std::string file
 
 bool SceneAsset::InUse() const {
     Runtime* runtime = Runtime::TryCurrent();
-    std::erase_if(_sceneHandles, [&](int handle) { return !runtime || !runtime->FindScene(handle); });
+    std::erase_if(_sceneHandles, [&](int handle) { return !runtime || !runtime->scenes().Find(handle); });
     return !_sceneHandles.empty();
 }
 

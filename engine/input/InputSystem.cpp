@@ -7,8 +7,7 @@
 
 namespace Engine {
 
-// Before the event system (which dispatches what this system applied in the same step).
-ENGINE_REGISTER_SUBSYSTEM(InputSystem, 100)
+ENGINE_REGISTER_SUBSYSTEM(InputSystem, SubsystemRank::InputSystem)
 
 InputSystem::InputSystem() {
     _pending.reserve(64);

@@ -4,8 +4,7 @@
 
 namespace Engine {
 
-// After input and the event system; its only frame hook is the fixed step.
-ENGINE_REGISTER_SUBSYSTEM(PhysicsWorld, 200)
+ENGINE_REGISTER_SUBSYSTEM(PhysicsWorld, SubsystemRank::PhysicsWorld)
 
 PhysicsWorld::PhysicsWorld() : _world(std::make_unique<detail::World>()) {}
 PhysicsWorld::~PhysicsWorld() = default;

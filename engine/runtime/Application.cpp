@@ -47,8 +47,12 @@ RuntimePlatform Application::platform() {
     return runtime ? runtime->options().platform : CompiledPlatform();
 }
 
-int Application::targetFrameRate() { return TargetFrameRate(); }
-void Application::SetTargetFrameRate(int framesPerSecond) { TargetFrameRate() = framesPerSecond; }
+int Application::targetFrameRate() {
+    return TargetFrameRate();
+}
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    TargetFrameRate() = framesPerSecond;
+}
 
 void Application::Quit() {
     if (auto* runtime = Runtime::TryCurrent()) runtime->RequestQuit();

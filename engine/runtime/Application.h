@@ -38,5 +38,5 @@ public:
 }  // namespace Engine
 
 ENGINE_ENUM(Engine::BuildKind, Editor, Development, Release)
-ENGINE_ENUM(Engine::RuntimePlatform, OSXEditor, OSXPlayer, WindowsPlayer, WindowsEditor, IPhonePlayer, Android,
-            LinuxPlayer, LinuxEditor, WebGLPlayer)
+ENGINE_ENUM(Engine::RuntimePlatform, OSXEditor, OSXPlayer, WindowsPlayer, WindowsEditor, IPhonePlayer,
+            Android, LinuxPlayer, LinuxEditor, WebGLPlayer)

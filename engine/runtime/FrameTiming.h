@@ -6,29 +6,9 @@
 #include <cstddef>
 #include <ctime>
 
+#include "engine/runtime/FrameOrder.h"
+
 namespace Engine {
-
-// The phases of one frame in frame order. Trigger callbacks run inside the physics step; their time is
-// charged to them alone, not to the step. Physics queries count for the callback that makes them.
-enum class FramePhase {
-    Clock,          // clock advance and the frame's bookkeeping
-    SceneRequests,  // scene requests of the previous frame complete
-    Input,          // input events dispatched
-    Start,          // Start of behaviours that have not started
-    FixedUpdate,    // FixedUpdate of every fixed step
-    Physics,        // the physics steps: transform sync, simulation, trigger pair tracking
-    Triggers,       // trigger enter/stay/exit callbacks
-    Update,
-    Routines,  // routines resumed
-    Tweens,
-    Animation,  // animation controllers and their events
-    LateUpdate,
-    Render,
-    Destroy,  // deferred destructions and the end of the frame
-    Count
-};
-
-inline constexpr std::size_t kFramePhaseCount = static_cast<std::size_t>(FramePhase::Count);
 
 // What one frame cost, phase by phase (seconds of the main thread's CPU time, so a busy machine does
 // not count the waits for a core). The runtime overwrites it at the start of each frame.

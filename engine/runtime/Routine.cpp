@@ -22,11 +22,17 @@ WaitAwaiter Make(RoutineWait::Kind kind, double duration = 0, std::function<bool
 }
 }  // namespace
 
-WaitAwaiter NextFrame() { return Make(RoutineWait::Kind::NextFrame); }
+WaitAwaiter NextFrame() {
+    return Make(RoutineWait::Kind::NextFrame);
+}
 
-WaitAwaiter WaitSeconds(float seconds) { return Make(RoutineWait::Kind::GameTime, seconds); }
+WaitAwaiter WaitSeconds(float seconds) {
+    return Make(RoutineWait::Kind::GameTime, seconds);
+}
 
-WaitAwaiter WaitRealtime(float seconds) { return Make(RoutineWait::Kind::RealTime, seconds); }
+WaitAwaiter WaitRealtime(float seconds) {
+    return Make(RoutineWait::Kind::RealTime, seconds);
+}
 
 WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return Make(RoutineWait::Kind::Until, 0, std::move(condition));

@@ -20,8 +20,8 @@ class Behaviour;
 struct RoutineWait {
     enum class Kind { None, NextFrame, GameTime, RealTime, Until };
     Kind kind = Kind::None;
-    double until = 0;           // clock value for GameTime / RealTime
-    std::uint64_t frame = 0;    // the frame the wait began in: every wait lasts at least into the next frame
+    double until = 0;         // clock value for GameTime / RealTime
+    std::uint64_t frame = 0;  // the frame the wait began in: every wait lasts at least into the next frame
     std::function<bool()> condition;
 };
 
@@ -29,11 +29,13 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
-        std::coroutine_handle<promise_type> child;   // the nested routine being awaited
-        std::coroutine_handle<> parent;              // who awaits this routine
+        std::coroutine_handle<promise_type> child;  // the nested routine being awaited
+        std::coroutine_handle<> parent;             // who awaits this routine
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -95,7 +97,9 @@ struct Routine::NestedAwaiter {
     }
 };
 
-inline Routine::NestedAwaiter Routine::operator co_await() && noexcept { return NestedAwaiter{std::move(*this)}; }
+inline Routine::NestedAwaiter Routine::operator co_await() && noexcept {
+    return NestedAwaiter{std::move(*this)};
+}
 
 // Identifies a started routine for StopRoutine; 0 is "none".
 struct RoutineHandle {

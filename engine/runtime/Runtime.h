@@ -1,20 +1,24 @@
-// One run of the game: scenes, objects, the frame loop, clocks, routines and the engine subsystems.
-// Tests build a headless runtime, run start-up, then drive it frame by frame.
+// One run of the game. The runtime owns the clocks, the engine subsystems, the scenes (SceneRegistry) and
+// the routines (RoutineScheduler), and drives the life cycle of every object: waking trees up, enabling
+// and disabling, destroying at once or at the frame's end. The frame itself is in Frame.cpp, in the order
+// of FrameOrder.h. Tests build a headless runtime, run start-up, then drive it frame by frame.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/Application.h"
+#include "engine/runtime/FrameOrder.h"
 #include "engine/runtime/FrameTiming.h"
 #include "engine/runtime/Routine.h"
+#include "engine/runtime/RoutineScheduler.h"
+#include "engine/runtime/SceneRegistry.h"
+#include "engine/runtime/StartupHooks.h"
 #include "engine/runtime/Subsystem.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
@@ -32,22 +36,9 @@ struct RuntimeOptions {
     int randomSeed = 0;
     bool runStartupHooks = true;  // the registered start-up hooks of the layers
     bool loadFirstScene = true;   // the scene at position 0 of the scene list
+    // Animators pose every node of their models, for drawing; off, only the nodes gameplay reads.
+    bool poseEveryModelNode = false;
 };
-
-enum class StartupStage { BeforeFirstScene, AfterFirstScene };
-
-// Functions that run once when a runtime starts, registered at program start by the layers.
-class StartupHooks {
-public:
-    static int Register(StartupStage stage, std::function<void()> hook);
-    static void Run(StartupStage stage);
-};
-
-#define ENGINE_DETAIL_CONCAT2(a, b) a##b
-#define ENGINE_DETAIL_CONCAT(a, b) ENGINE_DETAIL_CONCAT2(a, b)
-#define ENGINE_STARTUP_HOOK(stage, function)                              \
-    static const int ENGINE_DETAIL_CONCAT(engineStartupHook_, __LINE__) = \
-        ::Engine::StartupHooks::Register(::Engine::StartupStage::stage, function)
 
 class Runtime {
 public:
@@ -68,7 +59,8 @@ public:
     void RunFor(double seconds);
     // Runs frames until the condition holds or the game-clock budget is spent; returns the condition.
     bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
-    // OnApplicationQuit of every behaviour, then the subsystems shut down and the scenes are torn down.
+    // OnApplicationQuit of every behaviour, then every object of every scene is torn down (all OnDisable,
+    // then all OnDestroy) and the subsystems shut down.
     void Shutdown();
     void RequestQuit() { _quitRequested = true; }
     bool quitRequested() const { return _quitRequested; }
@@ -76,16 +68,14 @@ public:
     Clock& clock() { return _clock; }
     const Clock& clock() const { return _clock; }
 
+    // The platform's drawing of the frame (the desktop window), run in the render phase, after
+    // LateUpdate and before the deferred destructions; empty: nothing is drawn.
+    void SetRenderHook(std::function<void()> render) { _render = std::move(render); }
+
     // Per-phase timing: while a record is attached, each frame overwrites it with its phase times (read it
     // between frames); null detaches. Without a record the frame pays one test per phase.
     void SetPhaseTiming(FramePhaseTimes* record) { _phaseTimes = record; }
     FramePhaseTimes* phaseTiming() const { return _phaseTimes; }
-    // Within a timed frame, charges the time from now on to `phase` and returns the phase charged until
-    // now (hand it back to resume that one). Does nothing outside a timed frame.
-    FramePhase EnterPhase(FramePhase phase) {
-        if (!_timingFrame) return phase;
-        return SwitchPhase(phase);
-    }
 
     template <typename T>
     T& Get() {
@@ -93,16 +83,22 @@ public:
     }
 
     // Scenes.
-    Scene CreateScene(std::string name, std::string path = {}, int buildIndex = -1);
-    // Tears every object of the scene down at once and invalidates its handle.
+    SceneRegistry& scenes() { return _scenes; }
+    const SceneRegistry& scenes() const { return _scenes; }
+    Scene CreateScene(std::string name, std::string path = {}, int buildIndex = -1) {
+        return _scenes.Create(std::move(name), std::move(path), buildIndex);
+    }
+    // Tears every object of the scene down at once (all OnDisable, then all OnDestroy, then freeing) and
+    // invalidates its handle.
     void UnloadScene(Scene scene);
-    Scene activeScene() const { return Scene(_activeScene); }
-    bool SetActiveScene(Scene scene);
-    Scene persistentScene() const { return Scene(_persistentScene); }
-    // Loaded scenes in load order, the persistent scene last.
-    std::vector<Scene> loadedScenes() const;
-    SceneData* FindScene(int handle) const;
-    void MoveToPersistentScene(GameObject& object);
+    Scene activeScene() const { return _scenes.active(); }
+    bool SetActiveScene(Scene scene) { return _scenes.SetActive(scene); }
+    Scene persistentScene() const { return _scenes.persistent(); }
+    std::vector<Scene> loadedScenes() const { return _scenes.loaded(); }
+    void ForEachLoadedObject(const std::function<void(GameObject&)>& visit) const {
+        _scenes.ForEachLoadedObject(visit);
+    }
+    void MoveToPersistentScene(GameObject& object) { _scenes.MoveToPersistent(object); }
 
     // Objects.
     void Destroy(Object& object);
@@ -136,27 +132,15 @@ public:
         auto all = FindObjectsOfType<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
     }
-    void ForEachLoadedObject(const std::function<void(GameObject&)>& visit) const;
 
     // Routines.
-    RoutineHandle StartRoutine(Behaviour& host, Routine routine);
-    void StopRoutine(Behaviour& host, RoutineHandle handle);
-    void StopAllRoutines(Behaviour& host);
-    size_t activeRoutineCount() const;
+    RoutineScheduler& routines() { return _routines; }
+    size_t activeRoutineCount() const { return _routines.activeCount(); }
 
-    // Object construction without life-cycle calls, for building whole trees (templates, scenes).
-    void BeginConstruction() { ++_constructionDepth; }
-    void EndConstruction() { --_constructionDepth; }
-    bool constructing() const { return _constructionDepth > 0; }
     // Awake for every component of the active part of the tree, then OnEnable.
     void Awaken(GameObject& root);
     // The same for several trees at once (the roots of a scene): every Awake runs before any OnEnable.
     void Awaken(const std::vector<GameObject*>& roots);
-
-    // Life-cycle plumbing used by GameObject and Behaviour.
-    void ComponentAdded(Component& component);
-    void ActiveChanged(GameObject& object, bool wasActive);
-    void EnabledChanged(Behaviour& behaviour);
 
     // Runs a callback, writing an escaping exception to the log as an error.
     template <typename F>
@@ -170,27 +154,45 @@ public:
     static void ReportException(const std::exception& e);
 
 private:
+    // The engine's own plumbing: objects report their changes, construction scopes build whole trees
+    // without life-cycle calls, phase scopes charge time to a phase.
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+    friend class ConstructionScope;
+    friend class PhaseScope;
+
+    void BeginConstruction() { ++_constructionDepth; }
+    void EndConstruction() { --_constructionDepth; }
+    bool constructing() const { return _constructionDepth > 0; }
+    void ComponentAdded(Component& component);
+    void ActiveChanged(GameObject& object, bool wasActive);
+    void EnabledChanged(Behaviour& behaviour);
+
+    // Within a timed frame, charges the time from now on to `phase` and returns the phase charged until
+    // now (hand it back to resume that one). Does nothing outside a timed frame.
+    FramePhase EnterPhase(FramePhase phase) {
+        if (!_timingFrame) return phase;
+        return SwitchPhase(phase);
+    }
     FramePhase SwitchPhase(FramePhase phase);
     void BeginTimedFrame();
     void EndTimedFrame();
     void AdvanceClock();
+    void RunFixedSteps();
+    template <typename Hook>
+    void CallSubsystems(Hook hook);
+
+    // Life cycle.
     void RunStarts();
     void CallAll(void (Behaviour::*callback)());
-    void StepRoutines();
     void RunDeferredDestroys();
-    void Teardown(GameObject& object);
-    void Teardown(Component& component);
-    void Unregister(Behaviour& behaviour);
-    void Deactivate(const std::vector<GameObject*>& objects);
     void Activate(const std::vector<GameObject*>& objects);
-    void DestroyRoutine(size_t index);
-
-    struct RoutineEntry {
-        std::uint64_t id;
-        Behaviour* host;
-        Routine::Handle root;
-        bool stopped = false;
-    };
+    void Deactivate(const std::vector<GameObject*>& objects);
+    // Tears objects and components down as one: every OnDisable of all of them, then every OnDestroy, then
+    // the freeing, so that no callback meets an object already freed.
+    void Teardown(const std::vector<Object*>& targets);
+    void Unregister(Behaviour& behaviour);
 
     inline static Runtime* s_current = nullptr;
 
@@ -198,19 +200,15 @@ private:
     Clock _clock;
     std::chrono::steady_clock::time_point _realStart;
     std::chrono::steady_clock::time_point _lastFrame;
+    SceneRegistry _scenes;
+    RoutineScheduler _routines{_clock};
     std::vector<std::unique_ptr<Subsystem>> _subsystems;
     std::vector<Subsystem*> _subsystemOrder;
-    std::vector<std::unique_ptr<SceneData>> _scenes;
-    int _nextSceneHandle = 1;
-    int _activeScene = 0;
-    int _persistentScene = 0;
+    std::function<void()> _render;
     std::vector<Behaviour*> _behaviours;
     std::vector<Behaviour*> _startPending;
     // Destroyed objects awaiting tear-down, with their liveness (an entry may be freed by an earlier one).
     std::vector<std::pair<Object*, std::shared_ptr<Liveness>>> _pendingDestroy;
-    std::vector<RoutineEntry> _routines;
-    std::vector<std::uint64_t> _runningRoutines;
-    std::uint64_t _nextRoutineId = 0;
     int _constructionDepth = 0;
     bool _started = false;
     bool _quitRequested = false;

@@ -1,10 +1,13 @@
-// Engine services that take part in the frame (scenes, input, physics, tweens, animation, rendering).
-// Each registers once with ENGINE_REGISTER_SUBSYSTEM and every runtime creates one of each.
+// Engine services that take part in the frame (scenes, input, physics, tweens, animation, and the layers'
+// services). Each registers once with ENGINE_REGISTER_SUBSYSTEM and a rank of FrameOrder.h; every runtime
+// creates one of each. The hooks are called in the frame phases FrameOrder.h names.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/runtime/FrameOrder.h"
 
 namespace Engine {
 
@@ -17,25 +20,24 @@ public:
     virtual void Startup() {}
     // Between the before-scene and after-scene start-up hooks.
     virtual void LoadFirstScene() {}
-    virtual void BeginFrame() {}          // frame step 2: scene requests complete
-    virtual void DispatchInput() {}       // frame step 3
-    virtual void FixedStep(float dt) {}   // frame step 5, after FixedUpdate: physics and triggers
-    virtual void AdvanceTweens() {}       // frame step 8
-    virtual void AdvanceAnimation() {}    // frame step 9
-    virtual void Render() {}              // frame step 11
-    virtual void EndFrame() {}            // after the deferred destructions
+    virtual void BeginFrame() {}         // FramePhase::SceneRequests
+    virtual void DispatchInput() {}      // FramePhase::Input
+    virtual void FixedStep(float dt) {}  // FramePhase::Physics, after each fixed step's FixedUpdate
+    virtual void AdvanceTweens() {}      // FramePhase::Tweens
+    virtual void AdvanceAnimation() {}   // FramePhase::Animation
+    virtual void EndFrame() {}           // FramePhase::Destroy, after the deferred destructions
     virtual void Shutdown() {}
 };
 
 class SubsystemRegistry {
 public:
     struct Entry {
-        int order;
+        int rank;
         std::function<std::unique_ptr<Subsystem>()> create;
     };
-    // Returns the slot of the type; lower orders are created and called first.
-    static int Register(int order, std::function<std::unique_ptr<Subsystem>()> create) {
-        Entries().push_back({order, std::move(create)});
+    // Returns the slot of the type; lower ranks are created and called first.
+    static int Register(int rank, std::function<std::unique_ptr<Subsystem>()> create) {
+        Entries().push_back({rank, std::move(create)});
         return static_cast<int>(Entries().size()) - 1;
     }
     static std::vector<Entry>& Entries() {
@@ -51,7 +53,7 @@ struct SubsystemSlot {
 
 }  // namespace Engine
 
-#define ENGINE_REGISTER_SUBSYSTEM(Type, order)                                                 \
-    template <>                                                                               \
-    int Engine::SubsystemSlot<Type>::index =                                                  \
-        Engine::SubsystemRegistry::Register(order, [] { return std::make_unique<Type>(); });
+#define ENGINE_REGISTER_SUBSYSTEM(Type, rank) \
+    template <>                               \
+    int Engine::SubsystemSlot<Type>::index =  \
+        Engine::SubsystemRegistry::Register(rank, [] { return std::make_unique<Type>(); });

@@ -57,13 +57,13 @@ void Behaviour::EngineDestroy() {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    return Runtime::Current().StartRoutine(*this, std::move(routine));
+    return Runtime::Current().routines().Start(*this, std::move(routine));
 }
 void Behaviour::StopRoutine(RoutineHandle handle) {
-    Runtime::Current().StopRoutine(*this, handle);
+    Runtime::Current().routines().Stop(*this, handle);
 }
 void Behaviour::StopAllRoutines() {
-    Runtime::Current().StopAllRoutines(*this);
+    Runtime::Current().routines().StopAll(*this);
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 // Components live on a GameObject; Behaviour adds the enabled flag and the life-cycle callbacks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,7 @@ public:
 
 protected:
     friend class Runtime;
+    friend class RoutineScheduler;
     void EngineAwake() override;
     void EngineActivate() override;
     void EngineDeactivate() override;
@@ -98,8 +100,9 @@ protected:
 
     bool _enabled = true;
     bool _started = false;
-    bool _enableCalled = false;  // OnEnable ran and OnDisable has not run since
-    int _startSlot = -1;         // index in the runtime's list of behaviours awaiting Start
+    bool _enableCalled = false;                // OnEnable ran and OnDisable has not run since
+    int _startSlot = -1;                       // index in the runtime's list of behaviours awaiting Start
+    std::uint32_t _firstRoutine = UINT32_MAX;  // the scheduler's list of this behaviour's routines
 };
 
 }  // namespace Engine

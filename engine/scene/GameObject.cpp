@@ -32,7 +32,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
         created._activeInHierarchy = parentObject._activeInHierarchy;
         parentObject._children.push_back(std::move(object));
     } else {
-        SceneData* scene = runtime.FindScene(runtime.activeScene().handle());
+        SceneData* scene = &runtime.scenes().activeData();
         created._scene = scene;
         scene->roots.push_back(std::move(object));
     }

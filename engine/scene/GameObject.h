@@ -109,6 +109,7 @@ public:
 private:
     friend class Transform;
     friend class Runtime;
+    friend class SceneRegistry;
     friend class ConstructionScope;
     explicit GameObject(std::string name);
 

@@ -11,7 +11,7 @@ const std::string kEmpty;
 
 SceneData* Scene::Data() const {
     Runtime* runtime = Runtime::TryCurrent();
-    return runtime && _handle != 0 ? runtime->FindScene(_handle) : nullptr;
+    return runtime && _handle != 0 ? runtime->scenes().Find(_handle) : nullptr;
 }
 
 bool Scene::isLoaded() const {
@@ -39,6 +39,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return roots;
 }
 
-int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+int Scene::rootCount() const {
+    return static_cast<int>(GetRootGameObjects().size());
+}
 
 }  // namespace Engine

@@ -12,8 +12,7 @@
 
 namespace Engine {
 
-// Scene requests complete early in the frame, before input and the behaviours.
-ENGINE_REGISTER_SUBSYSTEM(SceneManager, -900)
+ENGINE_REGISTER_SUBSYSTEM(SceneManager, SubsystemRank::SceneManager)
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SUBSYSTEM(TweenManager, 800)
+ENGINE_REGISTER_SUBSYSTEM(TweenManager, SubsystemRank::TweenManager)
 
 TweenManager::TweenManager() {
     _tweens.reserve(256);

@@ -12,8 +12,7 @@
 
 namespace Engine {
 
-// After the input system, which applies the events this dispatches.
-ENGINE_REGISTER_SUBSYSTEM(EventSystem, 110)
+ENGINE_REGISTER_SUBSYSTEM(EventSystem, SubsystemRank::EventSystem)
 
 EventSystem::EventSystem() {
     _presses.reserve(10);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Required.h"
 #include "framework/core/modules/SingletonModule.h"
 #include "framework/levels/databases/ILevelDatabase.h"
 #include "framework/levels/loaders/ILevelLoader.h"
@@ -38,12 +39,7 @@ private:
     LevelManagement::ProgressionManager* _activeProgressionManager = nullptr;
 };
 
-// The object a filled slot names; an empty slot is the platform's null-reference error, as using the
-// empty reference would be.
-template <typename T>
-T& Required(T* slot) {
-    if (!slot) throw Engine::NullReferenceError();
-    return *slot;
-}
+// The object a filled slot names; an empty slot is the platform's null-reference error.
+using Engine::Required;
 
 }  // namespace Quillfen::Vessant::Common::LevelManagement

@@ -2,7 +2,7 @@
 // objects carry them; an object built without one gets it when the component wakes up.
 #pragma once
 
-#include "engine/runtime/Runtime.h"
+#include "engine/data/ConstructionScope.h"
 #include "engine/scene/GameObject.h"
 
 namespace Quillfen::Vessant::Common::Presentation {
@@ -13,12 +13,7 @@ namespace Quillfen::Vessant::Common::Presentation {
 template <typename T>
 T& RequireCompanion(Engine::Component& owner) {
     if (T* existing = owner.GetComponent<T>()) return *existing;
-    Engine::Runtime& runtime = Engine::Runtime::Current();
-    runtime.BeginConstruction();
-    struct End {
-        Engine::Runtime& runtime;
-        ~End() { runtime.EndConstruction(); }
-    } end{runtime};
+    Engine::ConstructionScope scope;
     return owner.gameObject().AddComponent<T>();
 }
 

@@ -29,8 +29,8 @@ CutWoodState::CutWoodState() {
 }
 
 void CutWoodState::LookUpLayers() {
-    _treeLayer = LayerIndex("Tree");
-    _woodLayer = LayerIndex("Wood");
+    _treeMask = LayerMask("Tree");
+    _woodMask = LayerMask("Wood");
 }
 
 void CutWoodState::OnLoaded() {
@@ -45,8 +45,7 @@ void CutWoodState::Reflect(Engine::Reflector& r) {
 
 bool CutWoodState::PreConditionsMet(Character character) {
     if (CarriedLogs(character) > MaxCarriedLogs) return false;
-    return !Engine::Physics::OverlapSphere(PositionOf(character), _maxTreeDistance, MaskOf(_treeLayer))
-                .empty();
+    return AnyInSphere(PositionOf(character), _maxTreeDistance, _treeMask);
 }
 
 void CutWoodState::Do(Character character) {
@@ -60,7 +59,7 @@ void CutWoodState::Stop(Character character) {
 Engine::Routine CutWoodState::WalkToRandomTree(Character character) {
     EnemyMovement& movement = MovementOf(character);
     const std::vector<Engine::Collider*> trees =
-        Engine::Physics::OverlapSphere(PositionOf(character), _maxTreeDistance, MaskOf(_treeLayer));
+        Engine::Physics::OverlapSphere(PositionOf(character), _maxTreeDistance, _treeMask);
     if (trees.empty()) co_return;
 
     Engine::Vector3 nearest{0, 0, 0};
@@ -89,7 +88,7 @@ Engine::Routine CutWoodState::CollectWoods(Character character) {
     EnemyMovement& movement = MovementOf(character);
     std::vector<Engine::Ref<Engine::GameObject>> logs;
     for (Engine::Collider* log :
-         Engine::Physics::OverlapSphere(PositionOf(character), kLogSearchRadius, MaskOf(_woodLayer)))
+         Engine::Physics::OverlapSphere(PositionOf(character), kLogSearchRadius, _woodMask))
         logs.emplace_back(&log->gameObject());
 
     for (const auto& log : logs) {

@@ -32,8 +32,8 @@ public:
     float MaxCutWaitTime() const { return _maxCutWaitTime; }
 
 protected:
-    int _treeLayer = -1;
-    int _woodLayer = -1;
+    int _treeMask = 0;
+    int _woodMask = 0;
     float _maxTreeDistance = 0;
     float _maxCutWaitTime = 0;
 

@@ -25,11 +25,11 @@ constexpr float kStandTime = 1;
 }  // namespace
 
 GetWeaponState::GetWeaponState() {
-    _weaponLayer = LayerIndex("Weapon");
+    _weaponMask = LayerMask("Weapon");
 }
 
 void GetWeaponState::OnLoaded() {
-    _weaponLayer = LayerIndex("Weapon");
+    _weaponMask = LayerMask("Weapon");
 }
 
 void GetWeaponState::Reflect(Engine::Reflector& r) {
@@ -41,9 +41,7 @@ bool GetWeaponState::PreConditionsMet(Character character) {
     if (CarriedLogs(character) < _minRequiredWoodLog) return false;
     const EnemyAI& ai = AIOf(character);
     if (ai.haveNewWeapon) return false;
-    if (Engine::Physics::OverlapSphere(PositionOf(character), ChestSearchRadius, MaskOf(_weaponLayer))
-            .empty())
-        return false;
+    if (!AnyInSphere(PositionOf(character), ChestSearchRadius, _weaponMask)) return false;
     Engine::Log::Info("my name: {} My weapon: {}", character.caller->gameObject().name(),
                       Engine::ToText(ai.haveNewWeapon));
     return true;
@@ -63,7 +61,7 @@ Engine::Routine GetWeaponState::WalkRandomWeaponIsland(Character character) {
 
     _weaponIslands.clear();
     for (Engine::Collider* collider :
-         Engine::Physics::OverlapSphere(startPos, ChestSearchRadius, MaskOf(_weaponLayer)))
+         Engine::Physics::OverlapSphere(startPos, ChestSearchRadius, _weaponMask))
         _weaponIslands.emplace_back(collider);
 
     // The chests that would still open for this rival, in query order. A collider on the chest layer

@@ -37,7 +37,7 @@ public:
 protected:
     int _minRequiredWoodLog = 0;
     std::vector<Engine::Ref<Engine::Collider>> _weaponIslands;
-    int _weaponLayer = -1;
+    int _weaponMask = 0;
 };
 
 }  // namespace Quillfen::Game

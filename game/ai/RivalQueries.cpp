@@ -1,14 +1,22 @@
 // Lookups on the rival a behaviour drives.
 #include "game/ai/RivalQueries.h"
 
+#include <array>
+
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Required.h"
 
 namespace Quillfen::Game::RivalQueries {
 
-int LayerIndex(std::string_view name) {
-    return Engine::LayerNames::NameToLayer(name);
+int LayerMask(std::string_view name) {
+    return static_cast<int>(Engine::LayerNames::GetMask({name}));
+}
+
+bool AnyInSphere(const Engine::Vector3& center, float radius, int layerMask) {
+    std::array<Engine::Collider*, 1> first{};
+    return Engine::Physics::OverlapSphereNonAlloc(center, radius, first, layerMask) > 0;
 }
 
 EnemyMovement& MovementOf(const EnemyAIState::Character& character) {

@@ -14,12 +14,10 @@
 
 namespace Quillfen::Game::RivalQueries {
 
-// The index of a named layer; -1 when the project has no such layer.
-int LayerIndex(std::string_view name);
-// A query mask of one layer; 0 (matches nothing) for a missing layer.
-inline int MaskOf(int layer) {
-    return layer >= 0 ? 1 << layer : 0;
-}
+// The query mask of a named layer; 0 (matches nothing) when the project has no such layer.
+int LayerMask(std::string_view name);
+// Whether any collider of the mask touches the sphere; allocates nothing (decisions ask every frame).
+bool AnyInSphere(const Engine::Vector3& center, float radius, int layerMask);
 
 EnemyMovement& MovementOf(const EnemyAIState::Character& character);
 EnemyAI& AIOf(const EnemyAIState::Character& character);

@@ -22,11 +22,11 @@ constexpr float kMaxPause = 3;
 }  // namespace
 
 WalkAroundState::WalkAroundState() {
-    _groundLayer = LayerIndex("Ground");
+    _groundMask = LayerMask("Ground");
 }
 
 void WalkAroundState::OnLoaded() {
-    _groundLayer = LayerIndex("Ground");
+    _groundMask = LayerMask("Ground");
 }
 
 void WalkAroundState::Reflect(Engine::Reflector& r) {
@@ -36,7 +36,7 @@ void WalkAroundState::Reflect(Engine::Reflector& r) {
 
 bool WalkAroundState::GroundBelow(const Engine::Vector3& origin) {
     return Engine::Physics::Raycast(origin, Engine::Vectors::down, _groundCheck, kGroundRayLength,
-                                    MaskOf(_groundLayer));
+                                    _groundMask);
 }
 
 bool WalkAroundState::PreConditionsMet(Character character) {

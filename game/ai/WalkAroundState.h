@@ -40,7 +40,7 @@ public:
 protected:
     Engine::Vector3 _startPos{0, 0, 0};
     Engine::RaycastHit _groundCheck;
-    int _groundLayer = -1;
+    int _groundMask = 0;
     float _maxWalkTime = 1.5f;
 
 private:

@@ -1,6 +1,9 @@
 // Laying bridge blocks from the carried logs.
 #include "game/bridge/PlayerGroundBlockPlacer.h"
 
+#include <array>
+
+#include "engine/core/Required.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Reflector.h"
 #include "engine/data/TypeRegistry.h"
@@ -37,17 +40,12 @@ void PlayerGroundBlockPlacer::Reflect(Engine::Reflector& r) {
 }
 
 void PlayerGroundBlockPlacer::Awake() {
-    _playerStackList = &_playerStack->StackList;
-    _groundLayer = Engine::LayerNames::NameToLayer("Ground");
-}
-
-int PlayerGroundBlockPlacer::GroundMask() const {
-    return _groundLayer >= 0 && _groundLayer < 32 ? static_cast<int>(1u << _groundLayer) : 0;
+    _groundMask = static_cast<int>(Engine::LayerNames::GetMask({"Ground"}));
 }
 
 void PlayerGroundBlockPlacer::Update() {
     // With an empty pile the water ahead is only noted (for the empty-pile cue), where a grid is set.
-    if (!_playerStack->StackList.empty() || _grid) CheckForwardCell();
+    if (_playerStack->CarriedCount() > 0 || _grid) CheckForwardCell();
 }
 
 void PlayerGroundBlockPlacer::CheckForwardCell() {
@@ -57,19 +55,19 @@ void PlayerGroundBlockPlacer::CheckForwardCell() {
     // Bridges are level: always one row below the walking plane, whatever the character's height.
     cell.y = kBridgeRow;
     const Engine::Vector3 center = _grid->GetCellCenterWorld(cell);
-    const auto ground =
-        Engine::Physics::OverlapBox(center, kCellProbeHalfExtents, Engine::IdentityRotation(), GroundMask());
-    if (!ground.empty()) return;
+    std::array<Engine::Collider*, 1> ground{};
+    if (Engine::Physics::OverlapBoxNonAlloc(center, kCellProbeHalfExtents, ground, Engine::IdentityRotation(),
+                                            _groundMask) > 0)
+        return;
     PlaceObject(center);
 }
 
 void PlayerGroundBlockPlacer::PlaceObject(const Engine::Vector3& placePos) {
-    if (_playerStackList->empty()) {
+    if (_playerStack->CarriedCount() == 0) {
         _lastBlockedByEmptyPileAt = Engine::Time::time();
         return;
     }
-    Engine::Ref<Engine::GameObject> lastObj = _playerStackList->back();
-    _playerStackList->pop_back();
+    Engine::Ref<Engine::GameObject> lastObj = _playerStack->TakeTop();
     if (!lastObj) return;
     Engine::Transform& logTransform = lastObj->transform();
     logTransform.SetParent(nullptr, true);
@@ -81,9 +79,8 @@ void PlayerGroundBlockPlacer::PlaceObject(const Engine::Vector3& placePos) {
             if (lastObj) Engine::Destroy(*lastObj);
         });
 
-    if (!_blockPrefab) throw Engine::NullReferenceError();
-    Engine::GameObject& block =
-        Engine::Instantiate(*_blockPrefab, placePos, Engine::IdentityRotation(), _spawnedBlocks.get());
+    Engine::GameObject& block = Engine::Instantiate(Engine::Required(_blockPrefab), placePos,
+                                                    Engine::IdentityRotation(), _spawnedBlocks.get());
     ++_placedBlockCount;
     // The ground collider on the root is in place at once; only the visible model grows in.
     Engine::Transform& model = block.transform().GetChild(0);

@@ -26,17 +26,13 @@ public:
     float LastBlockedByEmptyPileAt() const { return _lastBlockedByEmptyPileAt; }
 
 protected:
-    int GroundMask() const;
-
     Engine::Ref<Engine::Grid> _grid;
     Engine::Ref<Engine::Transform> _spawnedBlocks;
     Engine::Template* _blockPrefab = nullptr;
     Engine::Ref<PlayerStack> _playerStack;
-    // The stack's own list object, not a copy.
-    StackListType* _playerStackList = nullptr;
     float _objectPlaceTravelTime = 0;
     float _groundCheckRayLenghtMultipler = 0;
-    int _groundLayer = -1;
+    int _groundMask = 0;  // of the layer "Ground"; 0 (nothing) when the project has none
     int _placedBlockCount = 0;
     float _lastBlockedByEmptyPileAt = -1;
 };

@@ -1,16 +1,10 @@
-// The object behind an authored reference that gameplay code expects to be set: an empty or destroyed
-// one raises the platform's null-reference error instead of being dereferenced.
+// The engine's check for references that gameplay expects to be set, by its short name in the game.
 #pragma once
 
-#include "engine/core/Exception.h"
-#include "engine/core/Object.h"
+#include "engine/core/Required.h"
 
 namespace Quillfen::Game::Core {
 
-template <typename T>
-T& Required(T* object) {
-    if (!Engine::IsAlive(object)) throw Engine::NullReferenceError();
-    return *object;
-}
+using Engine::Required;
 
 }  // namespace Quillfen::Game::Core

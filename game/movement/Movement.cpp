@@ -31,7 +31,7 @@ void Movement::Reflect(Engine::Reflector& r) {
 
 void Movement::Awake() {
     _myRigid = GetComponent<Engine::Rigidbody>();
-    _groundLayer = Engine::LayerNames::NameToLayer("Ground");
+    _groundMask = static_cast<int>(Engine::LayerNames::GetMask({"Ground"}));
 }
 
 void Movement::FixedUpdate() {
@@ -39,14 +39,9 @@ void Movement::FixedUpdate() {
     MoveAndRotateCharacter();
 }
 
-int Movement::GroundMask() const {
-    // An unnamed layer matches nothing rather than shifting by a negative amount.
-    return _groundLayer >= 0 && _groundLayer < 32 ? static_cast<int>(1u << _groundLayer) : 0;
-}
-
 bool Movement::ProbeGround(const Engine::Vector3& origin) {
     return Engine::Physics::Raycast(origin, Engine::Vectors::down, _groundCheck, kGroundProbeLength,
-                                    GroundMask());
+                                    _groundMask);
 }
 
 void Movement::MoveAndRotateCharacter() {

@@ -30,7 +30,6 @@ public:
 protected:
     // Straight down from `origin`, at most 3 units, against the "Ground" layer only.
     bool ProbeGround(const Engine::Vector3& origin);
-    int GroundMask() const;
 
     float _moveSpeed = 0;
     float _turnSmoothValue = 0;
@@ -41,7 +40,7 @@ protected:
     Engine::RaycastHit _groundCheck;
     Engine::Ref<Engine::Animator> _myAnimator;
     Engine::Ref<Engine::Rigidbody> _myRigid;
-    int _groundLayer = -1;
+    int _groundMask = 0;  // of the layer "Ground"; 0 (nothing) when the project has none
 };
 
 }  // namespace Quillfen::Game

@@ -95,4 +95,11 @@ void Stack::EnableCollider() {
     if (auto* pickupVolume = GetComponent<Engine::Collider>()) pickupVolume->SetEnabled(true);
 }
 
+Engine::Ref<Engine::GameObject> Stack::TakeTop() {
+    if (StackList.empty()) return {};
+    Engine::Ref<Engine::GameObject> top = StackList.back();
+    StackList.pop_back();
+    return top;
+}
+
 }  // namespace Quillfen::Game

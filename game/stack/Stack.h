@@ -27,6 +27,10 @@ public:
     // Every carried log flies off and lies free; nothing more is picked up until EnableCollider.
     void ThrowAllStackElements();
     void EnableCollider();
+    // Takes the top log off the pile for another use (the bridge builder spends it); an empty handle
+    // when nothing is carried or the top log is gone.
+    Engine::Ref<Engine::GameObject> TakeTop();
+    int CarriedCount() const { return static_cast<int>(StackList.size()); }
 
     // The local position of the k-th log (k from 1) in the pile.
     Engine::Vector3 SlotPosition(int k) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Required.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Reflector.h"
 #include "engine/data/TypeRegistry.h"
@@ -62,11 +63,10 @@ void Tree::TakeDamage(float damage) {
 
 bool Tree::CutTree() {
     if (_logCount == 0) return false;
-    if (!_woodPrefab) throw Engine::NullReferenceError();
     const Engine::Vector3 at = transform().position();
-    Engine::GameObject& log =
-        Engine::Instantiate(*_woodPrefab, {at.x, std::max(at.y + 1, kMinimumLogHeight), at.z},
-                            Engine::IdentityRotation(), _woodContainer.get());
+    Engine::GameObject& log = Engine::Instantiate(Engine::Required(_woodPrefab),
+                                                  {at.x, std::max(at.y + 1, kMinimumLogHeight), at.z},
+                                                  Engine::IdentityRotation(), _woodContainer.get());
     const float r1 = Engine::Random::Range(-0.5f, 0.5f);
     const float r2 = Engine::Random::Range(-0.5f, 0.5f);
     if (auto* body = log.GetComponent<Engine::Rigidbody>())

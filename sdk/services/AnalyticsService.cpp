@@ -104,4 +104,4 @@ void AnalyticsService::Shutdown() {
 
 }  // namespace Quillfen::SDK::Services
 
-ENGINE_REGISTER_SUBSYSTEM(Quillfen::SDK::Services::AnalyticsService, 1000)
+ENGINE_REGISTER_SUBSYSTEM(Quillfen::SDK::Services::AnalyticsService, Engine::SubsystemRank::Services)

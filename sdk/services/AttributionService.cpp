@@ -109,4 +109,4 @@ void DeliverConversionDataAfterStart(std::string conversionData) {
 
 }  // namespace Quillfen::SDK::Services
 
-ENGINE_REGISTER_SUBSYSTEM(Quillfen::SDK::Services::AttributionService, 1010)
+ENGINE_REGISTER_SUBSYSTEM(Quillfen::SDK::Services::AttributionService, Engine::SubsystemRank::Services + 1)

@@ -46,4 +46,4 @@ void SocialService::Shutdown() {
 
 }  // namespace Quillfen::SDK::Services
 
-ENGINE_REGISTER_SUBSYSTEM(Quillfen::SDK::Services::SocialService, 1020)
+ENGINE_REGISTER_SUBSYSTEM(Quillfen::SDK::Services::SocialService, Engine::SubsystemRank::Services + 2)

@@ -1,17 +1,9 @@
 #include "framework/core/components/RoutineHosts.h"
 
+#include "engine/core/Required.h"
 #include "engine/data/TypeRegistry.h"
 
 namespace Quillfen::Vessant::Common::Utility {
-
-namespace {
-// The host while it exists; during quitting there is none, which is the platform's null-reference error.
-template <typename Host>
-Host& Required(Host* host) {
-    if (!Engine::IsAlive(host)) throw Engine::NullReferenceError();
-    return *host;
-}
-}  // namespace
 
 namespace Extensions {
 
@@ -23,16 +15,16 @@ void StopCoroutineIn(Engine::RoutineHandle handle, Engine::Behaviour& host) {
 }
 
 Engine::RoutineHandle StartCoroutineInGlobalSurrogate(Engine::Routine routine) {
-    return StartCoroutineIn(std::move(routine), Required(GlobalRoutineHost::Instance()));
+    return StartCoroutineIn(std::move(routine), Engine::Required(GlobalRoutineHost::Instance()));
 }
 void StopCoroutineInGlobalSurrogate(Engine::RoutineHandle handle) {
-    StopCoroutineIn(handle, Required(GlobalRoutineHost::Instance()));
+    StopCoroutineIn(handle, Engine::Required(GlobalRoutineHost::Instance()));
 }
 Engine::RoutineHandle StartCoroutineInSceneSurrogate(Engine::Routine routine) {
-    return StartCoroutineIn(std::move(routine), Required(SceneRoutineHost::Instance()));
+    return StartCoroutineIn(std::move(routine), Engine::Required(SceneRoutineHost::Instance()));
 }
 void StopCoroutineInSceneSurrogate(Engine::RoutineHandle handle) {
-    StopCoroutineIn(handle, Required(SceneRoutineHost::Instance()));
+    StopCoroutineIn(handle, Engine::Required(SceneRoutineHost::Instance()));
 }
 
 }  // namespace Extensions

@@ -1,5 +1,6 @@
 #include "framework/core/configuration/StartupConfigurator.h"
 
+#include "engine/core/Required.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/services/Log.h"
 
@@ -35,10 +36,8 @@ void StartupConfigurator::ApplyPreset(const StartupConfigurationPreset& config) 
 }
 
 void StartupConfigurator::Init() {
-    StartupConfigurationPreset* preset = ChoosePreset();
     // Reading the frame rate of an empty preset is the platform's null-reference error, not a crash.
-    if (!Engine::IsAlive(preset)) throw Engine::NullReferenceError();
-    ApplyPreset(*preset);
+    ApplyPreset(Engine::Required(ChoosePreset()));
 }
 
 }  // namespace Quillfen::Vessant::Common::Configuration

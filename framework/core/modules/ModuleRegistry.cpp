@@ -1,18 +1,10 @@
 #include "framework/core/modules/ModuleRegistry.h"
 
+#include "engine/core/Required.h"
 #include "engine/data/TypeRegistry.h"
 #include "framework/core/utility/LoadSingleResource.h"
 
 namespace Quillfen::Vessant::Common::ModuleManagement {
-
-namespace {
-Module& Checked(Module* module) {
-    // An empty or destroyed entry is the platform's null-reference error, as reading any field of it would
-    // be.
-    if (!Engine::IsAlive(module)) throw Engine::NullReferenceError();
-    return *module;
-}
-}  // namespace
 
 void ModuleRegistry::Reflect(Engine::Reflector& r) {
     r.Field("modules", modules);
@@ -25,8 +17,8 @@ ModuleRegistry* ModuleRegistry::Load() {
 void ModuleRegistry::Bootstrap() {
     // Index loops: a module's Init may not change the list, but nothing here relies on iterators surviving
     // it.
-    for (size_t i = 0; i < modules.size(); ++i) Checked(modules[i]).Bootstrap();
-    for (size_t i = 0; i < modules.size(); ++i) Checked(modules[i]).BootstrapSecondPass();
+    for (size_t i = 0; i < modules.size(); ++i) Engine::Required(modules[i]).Bootstrap();
+    for (size_t i = 0; i < modules.size(); ++i) Engine::Required(modules[i]).BootstrapSecondPass();
 }
 
 }  // namespace Quillfen::Vessant::Common::ModuleManagement

@@ -15,7 +15,11 @@ public:
     // The active loader's current level index and virtual level index.
     static LevelStartEvent CurrentLevel();
 
+    // The class-level property first, as a record's default text form: its full type name. The text does
+    // not depend on the value, so the summary does not read the active loader (an emit without one still
+    // logs).
     void ListMembers(Utility::MemberSummary& s) const {
+        s.Member("CurrentLevel", Engine::FullTypeName<LevelStartEvent>());
         s.Member("LevelIndex", LevelIndex);
         s.Member("VirtualIndex", VirtualIndex);
     }

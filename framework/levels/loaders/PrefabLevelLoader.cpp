@@ -1,6 +1,7 @@
 // The template loader's steps: destroy the old copy, spawn the new one at the local origin, release assets.
 #include "framework/levels/loaders/PrefabLevelLoader.h"
 
+#include "engine/core/Required.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
@@ -21,10 +22,9 @@ Engine::Routine PrefabLevelLoader::Unload(int, const Levels::PrefabLevel&) {
 }
 
 Engine::Routine PrefabLevelLoader::Load(int, const Levels::PrefabLevel& levelInDatabaseToLoad) {
-    const Engine::Template* prefab = levelInDatabaseToLoad.Prefab();
-    if (!Engine::IsAlive(prefab)) throw Engine::NullReferenceError();
-    Engine::Log::Info(FormattedLoaderTypeName() + ": Loading " + prefab->name());
-    Engine::GameObject& copy = Engine::Instantiate(*prefab);
+    const Engine::Template& prefab = Engine::Required(levelInDatabaseToLoad.Prefab());
+    Engine::Log::Info(FormattedLoaderTypeName() + ": Loading " + prefab.name());
+    Engine::GameObject& copy = Engine::Instantiate(prefab);
     _currentLevelRuntime = Engine::Ref<Engine::GameObject>(copy);
     // The level sits at the origin of the running scene; its scale stays as authored.
     Utility::Extensions::ResetLocalPosRot(copy.transform());

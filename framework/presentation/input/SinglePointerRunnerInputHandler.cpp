@@ -15,11 +15,11 @@ void SinglePointerRunnerInputHandler::AddListener(ISinglePointerRunnerInputListe
 }
 
 void SinglePointerRunnerInputHandler::RemoveListener(ISinglePointerRunnerInputListener* listener) {
-    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
-    if (it == _listeners.end()) return;
+    if (!listener) return;
+    // Also for a listener that is not registered: leaving always ends a held gesture for the caller.
     if (Input()) listener->OnInputEnd();
-    // Found again: the end call may have changed the list.
-    it = std::find(_listeners.begin(), _listeners.end(), listener);
+    // Searched after the end call, which may have changed the list.
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
     if (it != _listeners.end()) _listeners.erase(it);
 }
 

@@ -1,6 +1,7 @@
 // Showing one menu at a time: the manager's creation, opening and closing.
 #include "framework/presentation/menus/MenuManager.h"
 
+#include "engine/core/Required.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/runtime/Runtime.h"
 
@@ -37,8 +38,7 @@ void MenuManager::Awake() {
 
 void MenuManager::OpenMenu(Menu<>* menu) {
     if (menu == _activeMenu.get()) return;
-    if (!Engine::IsAlive(menu)) throw Engine::NullReferenceError();
-    OpenMenuInternal(*menu);
+    OpenMenuInternal(Engine::Required(menu));
 }
 
 void MenuManager::CloseMenu(Menu<>*) {

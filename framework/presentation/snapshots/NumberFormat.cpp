@@ -1,7 +1,9 @@
 // Standard numeric formats, rounded from the exact decimal value of each float.
 #include "framework/presentation/snapshots/NumberFormat.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -82,36 +84,80 @@ std::string Exponent(float value, int decimals, char letter, const NumberFormatI
     return text;
 }
 
-// Shortest round-trip form for a float without precision; otherwise `precision` significant digits, fixed
-// point unless the exponent is below -5 or not below the precision.
-std::string General(float value, int precision, const NumberFormatInfo& info) {
-    if (precision <= 0) {
-        const std::string text = fmt::format("{}", value);
-        std::string out;
-        for (char c : text) {
-            if (c == '.')
-                out += info.decimalSeparator;
-            else if (c == '-')
-                out += info.negativeSign;
-            else if (c == 'e')
-                out += 'E';
-            else
-                out += c;
-        }
-        return out;
-    }
+// The significant digits of |value| (no trailing zeros, at least one digit) and the decimal exponent of
+// the first: the shortest round-trip digits without a precision, else `precision` digits rounded half
+// away from zero from the exact decimal value.
+struct Significant {
+    std::string digits;
+    int exponent = 0;
+};
+
+Significant SignificantDigits(float value, int precision) {
+    Significant out;
     const double magnitude = std::fabs(static_cast<double>(value));
-    const int exponent = magnitude == 0 ? 0 : static_cast<int>(std::floor(std::log10(magnitude)));
-    if (exponent < -5 || exponent >= precision) return Exponent(value, precision - 1, 'E', info);
-    std::string text = Fixed(value, std::max(0, precision - 1 - exponent), false, info);
-    // Trailing zeros of the fraction are dropped in the general form.
-    const size_t point = text.find(info.decimalSeparator);
-    if (point != std::string::npos) {
-        size_t end = text.size();
-        while (end > point + info.decimalSeparator.size() && text[end - 1] == '0') --end;
-        if (end == point + info.decimalSeparator.size()) end = point;
-        text.resize(end);
+    if (magnitude == 0) return {"0", 0};
+    if (precision <= 0) {
+        char buffer[32];
+        const auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific)
+                .ptr;
+        const std::string_view text(buffer, static_cast<size_t>(end - buffer));
+        const size_t e = text.find('e');
+        for (char c : text.substr(0, e))
+            if (c != '.') out.digits += c;
+        out.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    } else {
+        const std::string exact = fmt::format("{:.160f}", magnitude);
+        const size_t point = exact.find('.');
+        std::string all = exact.substr(0, point) + exact.substr(point + 1);
+        const size_t first = all.find_first_not_of('0');
+        out.exponent = static_cast<int>(point) - 1 - static_cast<int>(first);
+        all = all.substr(first);
+        const bool roundUp =
+            all.size() > static_cast<size_t>(precision) && all[static_cast<size_t>(precision)] >= '5';
+        all.resize(std::min(all.size(), static_cast<size_t>(precision)));
+        if (roundUp) {
+            int i = static_cast<int>(all.size()) - 1;
+            while (i >= 0 && all[static_cast<size_t>(i)] == '9') all[static_cast<size_t>(i--)] = '0';
+            if (i < 0) {
+                all.insert(all.begin(), '1');
+                all.pop_back();
+                ++out.exponent;
+            } else {
+                ++all[static_cast<size_t>(i)];
+            }
+        }
+        out.digits = all;
     }
+    while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+    return out;
+}
+
+// Fixed point when the exponent lies in [-4, precision), else d.ddE+dd with at least two exponent digits;
+// trailing zeros are dropped in both forms. Without a precision the digits are the shortest round-trip
+// ones and the threshold is the greater of their count and the seven digits of a float.
+std::string General(float value, int precision, char exponentLetter, const NumberFormatInfo& info) {
+    const Significant s = SignificantDigits(value, precision);
+    const int threshold = precision > 0 ? precision : std::max(static_cast<int>(s.digits.size()), 7);
+    std::string text = std::signbit(value) ? info.negativeSign : "";
+    if (s.exponent > -5 && s.exponent < threshold) {
+        if (s.exponent < 0) {
+            text += "0" + info.decimalSeparator + std::string(static_cast<size_t>(-s.exponent - 1), '0') +
+                    s.digits;
+        } else {
+            const size_t integerDigits = static_cast<size_t>(s.exponent) + 1;
+            std::string digits = s.digits;
+            if (digits.size() < integerDigits) digits.append(integerDigits - digits.size(), '0');
+            text += digits.substr(0, integerDigits);
+            if (digits.size() > integerDigits) text += info.decimalSeparator + digits.substr(integerDigits);
+        }
+        return text;
+    }
+    text += s.digits.substr(0, 1);
+    if (s.digits.size() > 1) text += info.decimalSeparator + s.digits.substr(1);
+    text += exponentLetter;
+    text += s.exponent < 0 ? info.negativeSign : "+";
+    text += fmt::format("{:02d}", std::abs(s.exponent));
     return text;
 }
 
@@ -138,7 +184,7 @@ std::string FormatNumber(float value, std::string_view format, const NumberForma
         case 'E':
             return Exponent(value, precision < 0 ? 6 : precision, format[0] == 'e' ? 'e' : 'E', info);
         case 'G':
-            return General(value, precision, info);
+            return General(value, precision, format[0] == 'g' ? 'e' : 'E', info);
         default:
             throw Engine::NotSupportedError("Format specifier was invalid.");
     }

@@ -17,8 +17,9 @@ struct NumberFormatInfo {
 };
 
 // `value` in the standard format `format`: a letter (F fixed point, N fixed point with group separators,
-// E exponent, G shortest of fixed and exponent) with an optional precision of up to two digits. An empty
-// format is "G". Halfway cases round away from zero. Any other format raises Engine::NotSupportedError.
+// E exponent, G general: fixed point for moderate exponents, else exponent form with at least two exponent
+// digits, trailing zeros dropped) with an optional precision of up to two digits. An empty format is "G".
+// Halfway cases round away from zero. Any other format raises Engine::NotSupportedError.
 std::string FormatNumber(float value, std::string_view format, const NumberFormatInfo& info);
 
 }  // namespace Quillfen::Vessant::Common::Snapshotting

@@ -68,6 +68,10 @@ TEST(AnimatorController, ValidationNamesEachFault) {
         {"defaultState: default state 'Sleep' does not exist", [](auto& c) { c.defaultState = "Sleep"; }},
         {"states[3].name: state 'Run' is declared twice",
          [](auto& c) { c.states.push_back(State("Run", 2)); }},
+        {"states[1].speedParameter: 'jump' is not a float parameter",
+         [](auto& c) { c.states[1].speedParameter = "jump"; }},
+        {"states[0].speedParameter: 'sped' is not a float parameter",
+         [](auto& c) { c.states[0].speedParameter = "sped"; }},
         {"parameters[2].name: parameter 'speed' is declared twice",
          [](auto& c) { c.parameters.push_back(Parameter("speed", AnimatorControllerParameterType::Int)); }},
     };

@@ -66,7 +66,7 @@ public:
 
 TEST_F(AudioClipTest, AWavFileGivesItsRateChannelsAndLength) {
     WriteWav(root / "Audio/Tick.wav", 22050, 2, 11025);
-    auto& clip = Engine::AssetDatabase::Current().Load<Engine::AudioClip>("Audio/Tick");
+    auto& clip = Engine::AssetDatabase::Current().Load<Engine::AudioClip>("Audio/Tick.wav");
     EXPECT_EQ(clip.frequency(), 22050);
     EXPECT_EQ(clip.channels(), 2);
     EXPECT_EQ(clip.samples(), 11025);
@@ -76,22 +76,22 @@ TEST_F(AudioClipTest, AWavFileGivesItsRateChannelsAndLength) {
 
 TEST_F(AudioClipTest, AnOggVorbisFileIsLoadedOnceAndShared) {
     auto& database = Engine::AssetDatabase::Current();
-    auto& clip = database.Load<Engine::AudioClip>("Audio/Splash");
+    auto& clip = database.Load<Engine::AudioClip>("Audio/Splash.ogg");
     EXPECT_EQ(clip.frequency(), 44100);
     EXPECT_EQ(clip.channels(), 1);
     EXPECT_NEAR(clip.length(), 0.9, 1e-3) << "the length the sound script gives it";
-    EXPECT_EQ(&database.Load<Engine::AudioClip>("Audio/Splash"), &clip);
+    EXPECT_EQ(&database.Load<Engine::AudioClip>("Audio/Splash.ogg"), &clip);
 }
 
 TEST_F(AudioClipTest, AFileThatIsNeitherWavNorOggIsAnErrorNamingIt) {
     std::ofstream(root / "Audio/Broken.ogg") << "not a sound";
     try {
-        Engine::AssetDatabase::Current().Find("Audio/Broken");
+        Engine::AssetDatabase::Current().Find("Audio/Broken.ogg");
         FAIL() << "expected an error";
     } catch (const Engine::Exception& e) {
         EXPECT_STREQ(e.what(), "AudioClip: Broken.ogg: not a WAV or Ogg Vorbis file");
     }
-    EXPECT_EQ(Engine::AssetDatabase::Current().Find("Audio/Missing"), nullptr);
+    EXPECT_EQ(Engine::AssetDatabase::Current().Find("Audio/Missing.ogg"), nullptr);
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                           MakeRecorder("a", "A");
                           rt.RunFrames(2);
                       },
-                      {"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate", "A.FixedUpdate", "A.Update",
-                       "A.LateUpdate"}},
+                      {"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate", "A.FixedUpdate",
+                       "A.Update", "A.LateUpdate"}},
         LifecycleCase{"AddToInactiveObjectAwakesOnActivation",
                       [](Engine::Runtime& rt) {
                           auto& go = Engine::GameObject::Create("a");
@@ -88,20 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
                           go.SetActive(true);
                       },
                       {"--", "A.Awake", "A.OnEnable"}},
-        LifecycleCase{"AddDisabledBehaviourAwakesButDoesNotEnableOrStart",
-                      [](Engine::Runtime& rt) {
-                          auto& go = Engine::GameObject::Create("a");
-                          go.SetActive(false);
-                          auto& r = go.AddComponent<Recorder>();
-                          r.label = "A";
-                          r.SetEnabled(false);
-                          go.SetActive(true);
-                          rt.RunFrames(1);
-                          calls.push_back("--");
-                          r.SetEnabled(true);
-                          rt.RunFrames(1);
-                      },
-                      {"A.Awake", "--", "A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}},
+        LifecycleCase{
+            "AddDisabledBehaviourAwakesButDoesNotEnableOrStart",
+            [](Engine::Runtime& rt) {
+                auto& go = Engine::GameObject::Create("a");
+                go.SetActive(false);
+                auto& r = go.AddComponent<Recorder>();
+                r.label = "A";
+                r.SetEnabled(false);
+                go.SetActive(true);
+                rt.RunFrames(1);
+                calls.push_back("--");
+                r.SetEnabled(true);
+                rt.RunFrames(1);
+            },
+            {"A.Awake", "--", "A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}},
         LifecycleCase{"HierarchyAwakesAllBeforeAnyEnable",
                       [](Engine::Runtime& rt) {
                           auto& root = Engine::GameObject::Create("root");
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                           p.gameObject().SetActive(false);
                           c.gameObject().SetActive(false);  // already inactive in the hierarchy: no call
                           calls.push_back("--");
-                          c.gameObject().SetActive(true);    // parent still inactive: no call
+                          c.gameObject().SetActive(true);  // parent still inactive: no call
                           p.gameObject().SetActive(true);
                       },
                       {"P.OnDisable", "C.OnDisable", "--", "P.OnEnable", "C.OnEnable"}},
@@ -182,21 +183,22 @@ INSTANTIATE_TEST_SUITE_P(
                           rt.RunFrames(1);
                       },
                       {"B.FixedUpdate", "B.Update", "B.LateUpdate", "A.OnDisable", "A.OnDestroy"}},
-        LifecycleCase{"ObjectCreatedInUpdateStartsNextFrame",
-                      [](Engine::Runtime& rt) {
-                          auto& r = MakeRecorder("a", "A");
-                          rt.RunFrames(1);
-                          calls.clear();
-                          bool spawned = false;
-                          r.onUpdate = [&spawned](Recorder&) {
-                              if (spawned) return;
-                              spawned = true;
-                              MakeRecorder("b", "B");
-                          };
-                          rt.RunFrames(2);
-                      },
-                      {"A.FixedUpdate", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate", "B.Start",
-                       "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}},
+        LifecycleCase{
+            "ObjectCreatedInUpdateStartsNextFrame",
+            [](Engine::Runtime& rt) {
+                auto& r = MakeRecorder("a", "A");
+                rt.RunFrames(1);
+                calls.clear();
+                bool spawned = false;
+                r.onUpdate = [&spawned](Recorder&) {
+                    if (spawned) return;
+                    spawned = true;
+                    MakeRecorder("b", "B");
+                };
+                rt.RunFrames(2);
+            },
+            {"A.FixedUpdate", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate", "B.Start", "A.FixedUpdate",
+             "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}},
         LifecycleCase{"DestroyInsideAwakeSkipsEnable",
                       [](Engine::Runtime& rt) {
                           auto& go = Engine::GameObject::Create("a");
@@ -207,7 +209,41 @@ INSTANTIATE_TEST_SUITE_P(
                           go.SetActive(true);
                           rt.RunFrames(1);
                       },
-                      {"A.Awake", "A.OnDestroy"}}),
+                      {"A.Awake", "A.OnDestroy"}},
+        // A going scene, a frame's destructions and quitting each disable everything that goes before
+        // anything is destroyed, so no OnDisable meets a neighbour already freed.
+        LifecycleCase{
+            "UnloadingASceneDisablesEveryObjectBeforeDestroyingAny",
+            [](Engine::Runtime& rt) {
+                Engine::Scene level = rt.CreateScene("Level");
+                rt.SetActiveScene(level);
+                MakeRecorder("a", "A");
+                MakeRecorder("c", "C", &MakeRecorder("b", "B").transform());
+                calls.clear();
+                rt.UnloadScene(level);
+            },
+            {"A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy", "B.OnDestroy", "C.OnDestroy"}},
+        LifecycleCase{
+            "DestructionsOfOneFrameDisableAllBeforeDestroyingAny",
+            [](Engine::Runtime& rt) {
+                auto& a = MakeRecorder("a", "A");
+                auto& b = MakeRecorder("b", "B");
+                auto& c = MakeRecorder("c", "C");
+                calls.clear();
+                Engine::Destroy(a.gameObject());
+                Engine::Destroy(c);
+                Engine::Destroy(b.gameObject());
+                rt.RunFrames(1);
+            },
+            {"A.OnDisable", "C.OnDisable", "B.OnDisable", "A.OnDestroy", "C.OnDestroy", "B.OnDestroy"}},
+        LifecycleCase{"QuittingDisablesEveryObjectOfEverySceneBeforeDestroyingAny",
+                      [](Engine::Runtime& rt) {
+                          Engine::DontDestroyOnLoad(MakeRecorder("a", "A").gameObject());
+                          MakeRecorder("b", "B");
+                          calls.clear();
+                          rt.Shutdown();
+                      },
+                      {"B.OnDisable", "A.OnDisable", "B.OnDestroy", "A.OnDestroy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, ExceptionInCallbackIsLoggedAndFrameGoesOn) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/ConstructionScope.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
 #include "framework/core/components/InitActionComponent.h"
@@ -52,11 +53,11 @@ using Journal = std::vector<std::string>;
 // Builds an object with the component and its fields set before it wakes up, as authored data does.
 template <typename T, typename Setup>
 T& Spawn(Engine::Runtime& runtime, const std::string& name, Setup&& setup) {
-    runtime.BeginConstruction();
+    Engine::ConstructionScope scope;
     auto& object = Engine::GameObject::Create(name);
     T& component = object.AddComponent<T>();
     setup(component);
-    runtime.EndConstruction();
+    scope.End();
     runtime.Awaken(object);
     return component;
 }
@@ -138,14 +139,14 @@ TEST(DestroyOnInit, ImmediateDestroysAtOnce) {
     FrameworkTesting::Runtime rt;
     Engine::LogCapture log;
     std::shared_ptr<Engine::Liveness> token;
-    rt.runtime.BeginConstruction();
+    Engine::ConstructionScope scope;
     auto& temp = Engine::GameObject::Create("Temp");
     auto& child = Engine::GameObject::Create("Child", &temp.transform());
     token = child.liveness();
     auto& destroyer = temp.AddComponent<DestroyOnInit>();
     destroyer.immediate = true;
     destroyer.actionTime = Quillfen::Vessant::Common::Utility::ComponentInitEventType::OnCreation;
-    rt.runtime.EndConstruction();
+    scope.End();
     rt.runtime.Awaken(temp);
     EXPECT_TRUE(token->freed);  // children go with the object
     EXPECT_EQ(log.Texts(LogLevel::Warning),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/ConstructionScope.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
 #include "framework/core/components/GlobalSingleton.h"
@@ -104,12 +105,12 @@ TEST_F(SingletonTest, APlacedInstanceIsFoundAndADuplicateRemovesItsOwnComponent)
 }
 
 TEST_F(SingletonTest, SeveralUnregisteredInstancesAreReportedAndTheFirstIsUsed) {
-    runtime().BeginConstruction();
+    Engine::ConstructionScope scope;
     auto& a = Engine::GameObject::Create("A");
     auto& first = a.AddComponent<TestGlobal>();
     auto& b = Engine::GameObject::Create("B");
     b.AddComponent<TestGlobal>();
-    runtime().EndConstruction();
+    scope.End();
 
     Engine::LogCapture log;
     EXPECT_EQ(TestGlobal::Instance(), &first);

@@ -287,4 +287,10 @@ TEST_F(ProgressionTest, LevelStartRecordReadsTheActiveLoader) {
     EXPECT_EQ(now.VirtualIndex, 1);
 }
 
+TEST(LevelStartEvent, MemberSummaryListsTheClassLevelPropertyBeforeTheFields) {
+    // No runtime and no loader: the summary does not read the loader.
+    EXPECT_EQ(Quillfen::Vessant::Common::Utility::Extensions::ToObjectSummaryString(LevelStartEvent(4, 9)),
+              "CurrentLevel: Quillfen::Vessant::Common::LevelStartEvent\nLevelIndex: 4\nVirtualIndex: 9\n");
+}
+
 }  // namespace

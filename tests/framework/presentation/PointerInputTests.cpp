@@ -136,6 +136,17 @@ TEST_F(PointerInputTest, AListenerJoiningMidPressStartsAtOnceAndLeavingEnds) {
     EXPECT_EQ(handler->ListenerCount(), 1u);
 }
 
+TEST_F(PointerInputTest, RemovingAListenerThatNeverJoinedWhileAPointerIsHeldStillEndsIt) {
+    handler->AddListener(&a);
+    Engine::InputScript script;
+    script.At(1).PointerDown(0, {100, 100});
+    Play(script);
+    journal.Clear();
+    handler->RemoveListener(&c);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"C:end"}));
+    EXPECT_EQ(handler->ListenerCount(), 1u);
+}
+
 TEST_F(PointerInputTest, DisablingMidDragEndsTheGestureWithAZeroDrag) {
     handler->AddListener(&listener);
     Engine::InputScript script;

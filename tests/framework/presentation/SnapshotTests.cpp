@@ -150,11 +150,32 @@ TEST(Snapshot, NumberFormats) {
         {0.05f, "F1", "0.1"},           {1234.5f, "F", "1234.50"}, {1234.5f, "N1", "1,234.5"},
         {-1234567, "N0", "-1,234,567"}, {9.96f, "F1", "10.0"},     {1234.5f, "E2", "1.23E+003"},
         {0.00012f, "e1", "1.2e-004"},   {1.5f, "G", "1.5"},        {100, "G", "100"},
-        {1234.5f, "G3", "1.23E+003"},   {0.5f, "f3", "0.500"},
+        {0.5f, "f3", "0.500"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.value, c.format, invariant), c.expected) << c.format;
     for (const char* bad : {"X", "F123", "Fx", "?"})
         EXPECT_THROW(FormatNumber(1, bad, invariant), Engine::NotSupportedError) << bad;
+}
+
+TEST(Snapshot, TheGeneralFormatPicksFixedOrExponentFormAndDropsTrailingZeros) {
+    const auto& invariant = NumberFormatInfo::Invariant();
+    struct Case {
+        float value;
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {12345, "G3", "1.23E+04"}, {1234.5f, "g3", "1.23e+03"},
+        {1e10f, "G", "1E+10"},     {1e7f, "G", "1E+07"},
+        {1234567, "G", "1234567"}, {12345678, "G", "12345678"},
+        {0.0001f, "G", "0.0001"},  {0.00001f, "G", "1E-05"},
+        {1.5e-7f, "G", "1.5E-07"}, {0.125f, "G2", "0.13"},
+        {9.99f, "G2", "10"},       {99999, "G3", "1E+05"},
+        {-2.5f, "G", "-2.5"},      {0, "G", "0"},
+        {2.5f, "G5", "2.5"},       {1234.5f, "G0", "1234.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, c.format, invariant), c.expected) << c.value << " " << c.format;
 }
 
 class SnapshotTransformTest : public PresentationTesting::PresentationTest {

@@ -7,11 +7,15 @@
 
 #include "PresentationTestSupport.h"
 #include "engine/core/Exception.h"
+#include "engine/scenes/SceneManager.h"
 #include "framework/core/diagnostics/VessantException.h"
+#include "framework/events/EventBus.h"
 #include "framework/presentation/statemachine/State.h"
 #include "framework/presentation/statemachine/StateMachine.h"
 
 namespace {
+
+struct TickEvent {};
 
 using PresentationTesting::Journal;
 using Quillfen::Vessant::StateMachine::State;
@@ -239,6 +243,49 @@ TEST_F(StateMachineTest, DestroyingTheMachineObjectExitsTheCurrentState) {
     Engine::Destroy(*root);
     runtime.RunFrame();
     EXPECT_EQ(journal.Count("A:exit"), 1u);
+}
+
+// A state that listens to the bus while it is current, as the game's states do.
+class ListeningState : public RecordingState {
+public:
+    using Bus = Quillfen::Vessant::Common::EventBus::EventBus<TickEvent>;
+    void OnTick(const Engine::Object*, TickEvent) { journal->Add(label + ":tick"); }
+
+protected:
+    void OnEnter() override {
+        RecordingState::OnEnter();
+        Bus::AddListener({this, &ListeningState::OnTick});
+    }
+    void OnExit() override {
+        RecordingState::OnExit();
+        Bus::RemoveListener({this, &ListeningState::OnTick});
+    }
+};
+
+TEST_F(StateMachineTest, UnloadingTheSceneExitsTheCurrentStateThoughItsObjectCameLater) {
+    // The machine's root first, each state on a root of its own created after it.
+    Engine::Scene level = runtime.CreateScene("Level");
+    runtime.SetActiveScene(level);
+    Engine::ConstructionScope scope;
+    machine = &Engine::GameObject::Create("Machine").AddComponent<StateMachine>();
+    for (const char* label : {"A", "B"}) {
+        auto& state = Engine::GameObject::Create(label).AddComponent<ListeningState>();
+        state.journal = &journal;
+        state.label = label;
+        machine->states.push_back(&state);
+    }
+    scope.End();
+    runtime.Awaken(level.GetRootGameObjects());
+    runtime.RunFrame();
+    ASSERT_EQ(ListeningState::Bus::ListenerCount(), 1u);
+    journal.Clear();
+
+    Engine::SceneManager::UnloadSceneAsync(level);
+    runtime.RunFrame();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"A:exit"}));
+    EXPECT_EQ(ListeningState::Bus::ListenerCount(), 0u);
+    ListeningState::Bus::Emit(nullptr, TickEvent{});  // nobody left to call
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"A:exit"}));
 }
 
 TEST_F(StateMachineTest, AMachineWithoutStatesStartsAndDisablesQuietly) {

@@ -1,0 +1,178 @@
+# The props: tree, log, bridge block, weapon chest, one sword per chest tier, island tiles, rocks,
+# plants, the podium and the finish arch. In the game Blender's -Y is forward (+Z), Z is up and -X is right.
+import build
+
+BARK = (0.55, 0.34, 0.17)
+BARK_DARK = (0.4, 0.24, 0.12)
+WOOD_CUT = (0.93, 0.78, 0.5)
+LEAVES = (0.3, 0.75, 0.25)
+LEAVES_LIGHT = (0.5, 0.88, 0.3)
+PLANK = (0.8, 0.6, 0.35)
+PLANK_DARK = (0.62, 0.44, 0.24)
+GOLD = (1.0, 0.8, 0.2)
+GRASS = (0.4, 0.8, 0.3)
+SAND = (0.98, 0.86, 0.55)
+STONE = (0.62, 0.64, 0.68)
+
+
+def mat(name, rgb, roughness=0.8):
+    return build.material(name, rgb, roughness)
+
+
+def tree(path):
+    build.reset_scene()
+    root = build.empty("Tree")
+    trunk = build.empty("Trunk", parent=root)
+    # Four stacked trunk segments, each its own node so the game can hide them one by one as the
+    # tree is cut; a dark band and a cut-wood ring mark where one segment ends.
+    for i in range(4):
+        m = build.MeshBuilder("Segment%d" % i)
+        m.cylinder((0, 0, 0), 0.28 - 0.02 * i, 0.5, mat("Bark", BARK), radius2=0.26 - 0.02 * i)
+        m.cylinder((0, 0, -0.27), 0.3 - 0.02 * i, 0.06, mat("BarkDark", BARK_DARK))
+        m.cylinder((0, 0, 0.26), 0.2 - 0.02 * i, 0.03, mat("WoodCut", WOOD_CUT))
+        obj = m.build(parent=trunk)
+        obj.location = (0, 0, 0.5 + 0.6 * i)
+    crown = build.MeshBuilder("Crown")
+    crown.blob((0, 0, 0), 0.85, mat("Leaves", LEAVES), scale=(1, 1, 0.85))
+    crown.blob((0.35, -0.3, 0.35), 0.5, mat("LeavesLight", LEAVES_LIGHT))
+    crown.blob((-0.4, 0.2, 0.25), 0.45, mat("LeavesLight", LEAVES_LIGHT))
+    crown.build(parent=trunk).location = (0, 0, 3.3)
+    stump = build.MeshBuilder("Stump")
+    stump.cylinder((0, 0, 0), 0.34, 0.2, mat("Bark", BARK), radius2=0.3)
+    stump.cylinder((0, 0, 0.1), 0.24, 0.02, mat("WoodCut", WOOD_CUT))
+    stump.build(parent=root).location = (0, 0, 0.1)
+    build.export(path)
+
+
+def log(path):
+    build.reset_scene()
+    m = build.MeshBuilder("Log")
+    m.cylinder((0, 0, 0), 0.15, 0.45, mat("Bark", BARK))
+    for z in (-0.226, 0.226):
+        m.cylinder((0, 0, z), 0.12, 0.01, mat("WoodCut", WOOD_CUT))
+    m.box((0.1, -0.08, 0.12), (0.05, 0.05, 0.06), mat("BarkDark", BARK_DARK))
+    m.build()
+    build.export(path)
+
+
+def block(path):
+    build.reset_scene()
+    m = build.MeshBuilder("Block")
+    m.box((0, 0, -0.05), (1.9, 1.9, 0.3), mat("PlankDark", PLANK_DARK))
+    for i in range(4):
+        shade = mat("Plank", PLANK) if i % 2 == 0 else mat("PlankLight", (0.88, 0.68, 0.42))
+        m.box((-0.735 + 0.49 * i, 0, 0.12), (0.46, 1.96, 0.16), shade)
+    for y in (-0.75, 0.75):
+        m.box((0, y, 0.205), (1.9, 0.08, 0.02), mat("Nail", (0.35, 0.35, 0.38)))
+    m.build()
+    build.export(path)
+
+
+def chest(path):
+    build.reset_scene()
+    root = build.empty("Chest")
+    # The wood is the part the chest tier's material colours (white here, tinted at run time).
+    wood, gold = mat("Body", (1.0, 1.0, 1.0)), mat("ChestGold", GOLD, 0.4)
+    body = build.MeshBuilder("Body")
+    body.box((0, 0, 0.3), (1.2, 0.9, 0.6), wood)
+    for x in (-0.45, 0.45):
+        body.box((x, 0, 0.3), (0.08, 0.92, 0.62), gold)
+    body.box((0, -0.46, 0.45), (0.16, 0.04, 0.2), gold)  # the lock, at the front
+    body.build(parent=root)
+    # The lid turns about its hinge along one top edge (the game's local Z axis); Blender's -X is the
+    # game's +X, where the game expects the hinge.
+    lid = build.MeshBuilder("Lid")
+    lid.box((0.6, 0, 0.1), (1.2, 0.9, 0.2), wood)
+    for x in (0.15, 1.05):
+        lid.box((x, 0, 0.1), (0.08, 0.92, 0.22), gold)
+    lid.build(parent=root).location = (-0.6, 0, 0.6)
+    build.export(path)
+
+
+def sword(path, name, blade, guard, handle):
+    build.reset_scene()
+    m = build.MeshBuilder(name)
+    m.box((0, 0, 0.42), (0.12, 0.04, 0.62), mat("Blade", blade, 0.35))
+    m.box((0, 0, 0.76), (0.08, 0.03, 0.06), mat("Blade", blade, 0.35), rotation=(0, 45, 0))
+    m.box((0, 0, 0.1), (0.3, 0.07, 0.05), mat("Guard", guard, 0.4))
+    m.box((0, 0, -0.02), (0.05, 0.05, 0.2), mat("Handle", handle))
+    m.build()
+    build.export(path)
+
+
+def island_tile(path):
+    build.reset_scene()
+    m = build.MeshBuilder("IslandTile")
+    m.box((0, 0, -0.35), (2.0, 2.0, 0.7), mat("Sand", SAND))
+    m.box((0, 0, 0.03), (1.8, 1.8, 0.06), mat("Grass", GRASS))
+    m.build()
+    build.export(path)
+
+
+def rock(path):
+    build.reset_scene()
+    m = build.MeshBuilder("Rock")
+    m.blob((0, 0, 0.15), 0.35, mat("Stone", STONE), scale=(1.2, 1, 0.7), subdivisions=1)
+    m.blob((0.3, 0.15, 0.08), 0.2, mat("StoneLight", (0.72, 0.74, 0.78)), subdivisions=1)
+    m.build()
+    build.export(path)
+
+
+def plant(path):
+    build.reset_scene()
+    m = build.MeshBuilder("Plant")
+    for i, angle in enumerate((0, 72, 144, 216, 288)):
+        m.box((0, 0, 0.25), (0.08, 0.02, 0.5), mat("Leaf", (0.2, 0.7, 0.3)), rotation=(25, 0, angle))
+    m.blob((0, 0, 0.45), 0.07, mat("Flower", (1.0, 0.4, 0.55)))
+    m.build()
+    build.export(path)
+
+
+def digit_bars(m, digit, center, material):
+    """A blocky digit 1, 2 or 3 from seven-segment bars on the step's front face (-Y)."""
+    x, y, z = center
+    w, h, t = 0.3, 0.5, 0.06
+    bars = {"top": (x, y, z + h / 2, w, t), "mid": (x, y, z, w, t), "bottom": (x, y, z - h / 2, w, t),
+            "upright": (x + w / 2, y, z + h / 4, t, h / 2), "downright": (x + w / 2, y, z - h / 4, t, h / 2),
+            "upleft": (x - w / 2, y, z + h / 4, t, h / 2), "downleft": (x - w / 2, y, z - h / 4, t, h / 2)}
+    shapes = {1: ["upright", "downright"], 2: ["top", "upright", "mid", "downleft", "bottom"],
+              3: ["top", "upright", "mid", "downright", "bottom"]}
+    for bar in shapes[digit]:
+        bx, by, bz, sx, sz = bars[bar]
+        m.box((bx, by, bz), (sx + t, 0.04, sz + t), material)
+
+
+def podium(path):
+    build.reset_scene()
+    root = build.empty("Podium")
+    steps = {1: (0, 1.5, mat("PodiumGold", GOLD, 0.4)), 2: (-2.1, 1.0, mat("PodiumSilver", (0.8, 0.82, 0.88), 0.4)),
+             3: (2.1, 0.6, mat("PodiumBronze", (0.85, 0.5, 0.25), 0.4))}
+    for place, (x, height, material) in steps.items():
+        m = build.MeshBuilder("Step%d" % place)
+        m.box((0, 0, height / 2), (2.0, 2.0, height), mat("PodiumStone", (0.95, 0.95, 0.97)))
+        m.box((0, 0, height + 0.03), (2.04, 2.04, 0.06), material)
+        digit_bars(m, place, (0, -1.02, height / 2), material)
+        m.build(parent=root).location = (x, 0, 0)
+    build.export(path)
+
+
+def finish_arch(path):
+    build.reset_scene()
+    m = build.MeshBuilder("FinishArch")
+    red, white = mat("ArchRed", (0.95, 0.25, 0.25)), mat("ArchWhite", (1, 1, 1))
+    for x in (-2.2, 2.2):
+        m.box((x, 0, 1.5), (0.4, 0.4, 3.0), red)
+    m.box((0, 0, 3.2), (4.8, 0.4, 0.6), white)
+    for i in range(8):
+        m.box((-2.1 + 0.6 * i, -0.21, 3.2 + (0.15 if i % 2 else -0.15)), (0.3, 0.02, 0.3), red)
+    m.build()
+    build.export(path)
+
+
+MODELS = {
+    "Tree": tree, "Log": log, "Block": block, "Chest": chest,
+    "WoodenSword": lambda p: sword(p, "WoodenSword", (0.8, 0.6, 0.35), (0.55, 0.34, 0.17), (0.4, 0.24, 0.12)),
+    "IronSword": lambda p: sword(p, "IronSword", (0.82, 0.85, 0.9), (0.3, 0.32, 0.38), (0.45, 0.28, 0.14)),
+    "GoldSword": lambda p: sword(p, "GoldSword", (1.0, 0.85, 0.3), (0.9, 0.25, 0.3), (0.35, 0.2, 0.1)),
+    "IslandTile": island_tile, "Rock": rock, "Plant": plant, "Podium": podium, "FinishArch": finish_arch,
+}
