@@ -71,7 +71,7 @@ TEST_F(AudioClipTest, AWavFileGivesItsRateChannelsAndLength) {
     EXPECT_EQ(clip.channels(), 2);
     EXPECT_EQ(clip.samples(), 11025);
     EXPECT_DOUBLE_EQ(clip.length(), 0.5);
-    EXPECT_EQ(clip.name(), "Tick");
+    EXPECT_EQ(clip.name(), "Tick.wav");
 }
 
 TEST_F(AudioClipTest, AnOggVorbisFileIsLoadedOnceAndShared) {

@@ -67,16 +67,16 @@ protected:
 
 TEST_F(ShippedSoundTest, TheSplashSoundsOverMenuMusicAndTheFirstLevelCrossFadesToTheRaceMusic) {
     runtime.RunFrames(2);
-    ASSERT_EQ(capture->Started("Splash").size(), 1u);
-    ASSERT_EQ(capture->Started("MenuMusic").size(), 1u);
-    EXPECT_EQ(capture->Last("MenuMusic")->start.channel, Engine::AudioChannel::Music);
+    ASSERT_EQ(capture->Started("Splash.ogg").size(), 1u);
+    ASSERT_EQ(capture->Started("MenuMusic.ogg").size(), 1u);
+    EXPECT_EQ(capture->Last("MenuMusic.ogg")->start.channel, Engine::AudioChannel::Music);
 
-    ASSERT_TRUE(runtime.RunUntil([&] { return capture->Last("RaceMusic") != nullptr; }, 30));
+    ASSERT_TRUE(runtime.RunUntil([&] { return capture->Last("RaceMusic.ogg") != nullptr; }, 30));
     auto& audio = runtime.Get<Engine::AudioSystem>();
-    EXPECT_EQ(audio.music()->name(), "RaceMusic");
+    EXPECT_EQ(audio.music()->name(), "RaceMusic.ogg");
     runtime.RunFor(2);
-    EXPECT_TRUE(capture->Last("MenuMusic")->stopped) << "faded out";
-    EXPECT_FALSE(capture->Last("RaceMusic")->stopped);
+    EXPECT_TRUE(capture->Last("MenuMusic.ogg")->stopped) << "faded out";
+    EXPECT_FALSE(capture->Last("RaceMusic.ogg")->stopped);
 
     Engine::Camera* camera = Engine::Camera::main();
     ASSERT_NE(camera, nullptr);
@@ -85,7 +85,7 @@ TEST_F(ShippedSoundTest, TheSplashSoundsOverMenuMusicAndTheFirstLevelCrossFadesT
 
 TEST_F(ShippedSoundTest, ThePauseMenusSwitchesTurnEffectsAndMusicOffAndOnAndStoreIt) {
     using Quillfen::Game::Audio::SoundSettings;
-    ASSERT_TRUE(runtime.RunUntil([&] { return capture->Last("RaceMusic") != nullptr; }, 30));
+    ASSERT_TRUE(runtime.RunUntil([&] { return capture->Last("RaceMusic.ogg") != nullptr; }, 30));
     auto& audio = runtime.Get<Engine::AudioSystem>();
     Engine::InputScript escape;
     escape.At(1).Press(Engine::KeyCode::Escape);
@@ -96,7 +96,7 @@ TEST_F(ShippedSoundTest, ThePauseMenusSwitchesTurnEffectsAndMusicOffAndOnAndStor
     TapPause("Music");
     EXPECT_TRUE(audio.Muted(Engine::AudioChannel::Music));
     EXPECT_FALSE(audio.Muted(Engine::AudioChannel::Effects));
-    EXPECT_FLOAT_EQ(capture->Last("RaceMusic")->gain, 0);
+    EXPECT_FLOAT_EQ(capture->Last("RaceMusic.ogg")->gain, 0);
     EXPECT_EQ(PauseLabel("Music"), "Music: Off");
     EXPECT_EQ(Engine::Prefs::GetInt(SoundSettings::MusicOnKey, -1), 0);
 
@@ -110,7 +110,7 @@ TEST_F(ShippedSoundTest, ThePauseMenusSwitchesTurnEffectsAndMusicOffAndOnAndStor
     EXPECT_EQ(PauseLabel("Sound"), "Sound: On");
 
     // Each tap clicked; the click after sound was turned off started silent.
-    const auto clicks = capture->Started("ButtonPress");
+    const auto clicks = capture->Started("ButtonPress.ogg");
     ASSERT_EQ(clicks.size(), 4u);
     EXPECT_GT(clicks[0]->start.gain, 0) << "Music";
     EXPECT_GT(clicks[1]->start.gain, 0) << "Sound, heard: the click comes before the button's action";
