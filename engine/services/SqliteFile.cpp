@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -32,14 +34,28 @@ int OpenFlags(bool writable) {
 }
 
 int UseWriteAheadLog(sqlite3* db, std::string& reason) {
-    Query mode(db, "PRAGMA journal_mode=WAL");
-    int rc = mode.Step();
-    if (rc != SQLITE_ROW) {
-        reason = sqlite3_errmsg(db);
-        return rc;
+    // Switching a new file to the log takes its exclusive lock without calling the busy handler, so stores
+    // opening one new file at the same moment are refused at once: try again for as long as a busy wait
+    // would have waited.
+    constexpr auto Patience = std::chrono::milliseconds(2000), Pause = std::chrono::milliseconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + Patience;
+    int rc;
+    std::string journalMode;
+    for (;;) {
+        Query mode(db, "PRAGMA journal_mode=WAL");
+        rc = mode.Step();
+        if (rc == SQLITE_ROW) {
+            journalMode = mode.Text(0);
+            break;
+        }
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp) {
+            reason = sqlite3_errmsg(db);
+            return rc;
+        }
+        std::this_thread::sleep_for(Pause);
     }
-    if (mode.Text(0) != "wal") {
-        reason = "the write-ahead log cannot be used (journal mode " + mode.Text(0) + ")";
+    if (journalMode != "wal") {
+        reason = "the write-ahead log cannot be used (journal mode " + journalMode + ")";
         return SQLITE_CANTOPEN;
     }
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
