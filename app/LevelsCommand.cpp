@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <ostream>
 
 #include "app/LevelValidator.h"
+#include "app/levelgen/LevelGenerator.h"
 #include "engine/core/Text.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
@@ -23,16 +25,29 @@ void AddLevelsCommand(CLI::App& app, LevelsCommand& levels) {
     levels.command = app.add_subcommand("levels", "Work with the shipped levels");
     levels.command->require_subcommand(1);
     levels.validate = levels.command->add_subcommand("validate", "Check every level of the level database");
+    levels.generate = levels.command->add_subcommand("generate", "Write a new level template");
+    levels.generate->add_option("--seed", levels.seed, "Seed of the level");
+    levels.generate->add_option("--difficulty", levels.difficulty, "From 0 (easiest) to 1 (hardest)")
+        ->check(CLI::Range(0.0, 1.0));
+    levels.generate->add_option("--out", levels.out, "The level template file to write")->required();
 }
 
-int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesystem::path& assets,
-                      std::ostream& out) {
-    // Modules come up as at every start (the database checks itself), but no scene is loaded and no
-    // preference is touched: validation runs on a store kept in memory.
+namespace {
+
+// Modules come up as at every start, but no scene is loaded and no preference is touched.
+Engine::RuntimeOptions HeadlessOptions(const std::filesystem::path& assets) {
     Engine::RuntimeOptions options;
     options.assetRoots = {assets};
     options.loadFirstScene = false;
-    Engine::Runtime runtime(options);
+    return options;
+}
+
+}  // namespace
+
+int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesystem::path& assets,
+                      std::ostream& out) {
+    // The database checks itself at start-up; validation runs on a store kept in memory.
+    Engine::Runtime runtime(HeadlessOptions(assets));
     Engine::LogCapture errors;
     runtime.Startup();
     std::vector<std::string> faults;
@@ -79,6 +94,26 @@ int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesyste
     for (const auto& fault : faults) out << fault << '\n';
     if (faults.empty()) out << fmt::format("{} levels checked, no faults\n", count);
     return faults.empty() ? 0 : 1;
+}
+
+int RunLevelsGenerate(const LevelsCommand& levels, const std::filesystem::path& assets, std::ostream& out) {
+    Engine::Runtime runtime(HeadlessOptions(assets));
+    runtime.Startup();
+    const std::string name = std::filesystem::path(levels.out).stem().string();
+    const auto level = LevelGen::GenerateLevel(levels.seed, levels.difficulty, name, out);
+    runtime.Shutdown();
+    if (!level) {
+        out << "no candidate held every invariant; nothing written\n";
+        return 1;
+    }
+    std::ofstream file(levels.out, std::ios::binary | std::ios::trunc);
+    file << level->document.dump(1) << '\n';
+    if (!file.flush()) {
+        out << fmt::format("cannot write {}\n", levels.out);
+        return 1;
+    }
+    out << fmt::format("{}: {}\n", levels.out, LevelGen::Describe(level->layout));
+    return 0;
 }
 
 }  // namespace App

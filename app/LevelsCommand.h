@@ -1,8 +1,11 @@
 // `quillfen levels validate`: loads every level of the level database and checks each one's invariants.
+// `quillfen levels generate`: writes a new level template from a seed and a difficulty.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 namespace CLI {
 class App;
@@ -13,11 +16,19 @@ namespace App {
 struct LevelsCommand {
     CLI::App* command = nullptr;
     CLI::App* validate = nullptr;
+    CLI::App* generate = nullptr;
+    std::uint32_t seed = 1;
+    double difficulty = 0.5;
+    std::string out;
 };
 
 void AddLevelsCommand(CLI::App& app, LevelsCommand& levels);
 // 0 when every level holds; otherwise one line per fault on `out` and 1.
 int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesystem::path& assets,
                       std::ostream& out);
+
+// 0 when a candidate held every invariant and was written to `levels.out`; each rejected candidate and
+// the written level's figures are lines on `out`.
+int RunLevelsGenerate(const LevelsCommand& levels, const std::filesystem::path& assets, std::ostream& out);
 
 }  // namespace App

@@ -1,6 +1,7 @@
-// The quillfen program: `play` opens the game, `sim` plays levels headless, `levels validate`
-// checks the shipped levels, `prefs` reads the stored preferences, `analytics` prints the analytics outbox
-// (`analytics flush` sends it), `screenshot` saves a frame of a level played off screen.
+// The quillfen program: `play` opens the game, `sim` plays levels headless, `levels validate` checks the
+// shipped levels and `levels generate` writes a new one, `prefs` reads the stored preferences, `analytics`
+// prints the analytics outbox (`analytics flush` sends it), `screenshot` saves a frame of a level played
+// off screen.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
          }},
         {levels.validate,
          [&](const CommandContext& c) { return App::RunLevelsValidate(c.dataDir, c.assets, std::cout); }},
+        {levels.generate,
+         [&](const CommandContext& c) { return App::RunLevelsGenerate(levels, c.assets, std::cout); }},
         {prefs.command,
          [&](const CommandContext& c) { return App::RunPrefsCommand(prefs, c.dataDir, std::cout); }},
         {analytics.command,

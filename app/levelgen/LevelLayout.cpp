@@ -1,0 +1,133 @@
+#include "app/levelgen/LevelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace App::LevelGen {
+
+namespace {
+
+// Draws from the 32-bit Mersenne Twister, whose sequence the standard fixes, with our own reductions so
+// that every standard library gives the same level (its distributions may differ between libraries).
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : engine_(seed) {}
+    int Between(int low, int high) {  // inclusive
+        return low + static_cast<int>(engine_() % static_cast<std::uint32_t>(high - low + 1));
+    }
+    double Unit() { return engine_() / 4294967296.0; }
+    bool Chance(double p) { return Unit() < p; }
+
+private:
+    std::mt19937 engine_;
+};
+
+std::vector<Cell> CellsOf(IslandShape shape) {
+    switch (shape) {
+        case IslandShape::Square:
+            return {{0, -1}, {0, 0}, {1, -1}, {1, 0}};
+        case IslandShape::Long:
+            return {{0, -1}, {0, 0}, {1, -1}, {1, 0}, {2, -1}, {2, 0}, {3, -1}, {3, 0}};
+        case IslandShape::LShape:
+            return {{0, -1}, {0, 0}, {1, -1}, {1, 0}, {2, -1}, {2, 0}, {0, 1}, {0, 2}};
+        case IslandShape::Round:
+            return {{0, -1}, {0, 0}, {1, -2}, {1, -1}, {1, 0}, {1, 1}, {2, -1}, {2, 0}};
+    }
+    return {};
+}
+
+Point CellCentre(const Island& island, const Cell& cell) {
+    return {island.westEdge + (cell.column + 0.5f) * kCellSize, (cell.row + 0.5f) * kCellSize};
+}
+
+// Trees stand on the cells north of the crossing line, chests on those south of it, so that neither
+// blocks the walk from bridge to bridge along z = 0.
+void Furnish(Island& island, int trees, int chests, ChestTier tier, Dice& dice) {
+    std::vector<Point> north, south;
+    for (const Cell& cell : island.cells) (cell.row >= 0 ? north : south).push_back(CellCentre(island, cell));
+    for (int i = 0; i < trees; ++i) {
+        Point at = north[static_cast<size_t>(i) % north.size()];
+        const int lap = i / static_cast<int>(north.size());  // a second tree on a cell sits beside the first
+        at.x += (lap % 2 == 0 ? -0.9f : 0.9f) + dice.Between(-2, 2) * 0.1f;
+        at.z += 0.5f + dice.Between(0, 3) * 0.1f;
+        island.trees.push_back(at);
+    }
+    for (int i = 0; i < chests && i < static_cast<int>(south.size()); ++i)
+        island.chests.push_back({{south[static_cast<size_t>(i)].x, -2.5f}, tier});
+}
+
+}  // namespace
+
+std::string ShapeName(IslandShape shape) {
+    switch (shape) {
+        case IslandShape::Square:
+            return "square";
+        case IslandShape::Long:
+            return "long";
+        case IslandShape::LShape:
+            return "L-shaped";
+        case IslandShape::Round:
+            return "round";
+    }
+    return "?";
+}
+
+LevelLayout GenerateLayout(std::uint32_t seed, double difficulty) {
+    difficulty = std::clamp(difficulty, 0.0, 1.0);
+    Dice dice(seed);
+    LevelLayout layout;
+    layout.seed = seed;
+    layout.difficulty = difficulty;
+
+    const int islandCount = 3 + static_cast<int>(std::lround(difficulty * 3)) + dice.Between(0, 1);
+    constexpr IslandShape kMiddleShapes[] = {IslandShape::Square, IslandShape::Long, IslandShape::LShape,
+                                             IslandShape::Round};
+    float west = -kCellSize;  // the start island's crossing block is centred on the origin
+    for (int i = 0; i < islandCount; ++i) {
+        Island island;
+        const bool last = i == islandCount - 1;
+        island.shape = last     ? IslandShape::Square
+                       : i == 0 ? (dice.Chance(0.5) ? IslandShape::Square : IslandShape::LShape)
+                                : kMiddleShapes[dice.Between(0, 3)];
+        island.cells = CellsOf(island.shape);
+        for (const Cell& cell : island.cells) island.columns = std::max(island.columns, cell.column + 1);
+        island.westEdge = west;
+        if (!last) {
+            // Longer gaps with difficulty, never fewer than two blocks; at most eight, well under a pile.
+            const int base = 2 + static_cast<int>(std::lround(difficulty * 4));
+            const int gap = std::clamp(base + dice.Between(-1, 2), 2, 8);
+            layout.gapBlocks.push_back(gap);
+            west = island.eastEdge() + gap * kBlockSize;
+        }
+        layout.islands.push_back(std::move(island));
+    }
+
+    // Trees: enough logs for the gap ahead (a tree gives up to four before it regrows), more when easy.
+    const int secondTierIsland = islandCount >= 4 ? islandCount / 2 : -1;
+    for (int i = 0; i + 1 < islandCount; ++i) {
+        Island& island = layout.islands[static_cast<size_t>(i)];
+        const int logsNeeded = layout.gapBlocks[static_cast<size_t>(i)] + 2;
+        const int trees =
+            (logsNeeded + 3) / 4 + 1 + (difficulty < 0.5 ? dice.Between(0, 2) : dice.Between(0, 1));
+        const int chests = i == 0 ? dice.Between(1, 2) : i == secondTierIsland ? dice.Between(1, 2) : 0;
+        Furnish(island, trees, chests, i == secondTierIsland ? ChestTier::Second : ChestTier::First, dice);
+    }
+
+    // Rivals start on the crossing line of the start island, spread across it.
+    const int rivalCount = std::clamp(
+        static_cast<int>(std::lround(difficulty * kMaxRivals)) + dice.Between(-1, 1), 0, kMaxRivals);
+    const Island& start = layout.islands.front();
+    for (int i = 0; i < rivalCount; ++i) {
+        Rival rival;
+        rival.start = {start.centreX() - 3.0f + i * 1.5f, 0.5f};
+        rival.moveSpeed = 5.5f + static_cast<float>(difficulty) * 1.5f + dice.Between(0, 4) * 0.1f;
+        rival.behaviour =
+            dice.Chance(0.3 + 0.6 * difficulty) ? RivalBehaviour::Racer : RivalBehaviour::Wanderer;
+        layout.rivals.push_back(rival);
+    }
+    layout.playerStart = {start.centreX(), -0.5f};
+    return layout;
+}
+
+}  // namespace App::LevelGen

@@ -1,0 +1,190 @@
+// The level generator: the same seed and difficulty write the same file, every generated level over a
+// table of seeds and difficulties holds every level invariant, and a candidate that breaks one is
+// rejected with its reason before the next seed is tried.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/LevelsCommand.h"
+#include "app/levelgen/LevelGenerator.h"
+#include "app/levelgen/LevelLayout.h"
+#include "app/levelgen/LevelTemplateWriter.h"
+#include "engine/runtime/Runtime.h"
+
+namespace {
+
+namespace LG = App::LevelGen;
+using Json = nlohmann::json;
+
+class LevelGeneratorTest : public ::testing::Test {
+protected:
+    static Engine::RuntimeOptions Options() {
+        Engine::RuntimeOptions options;
+        options.assetRoots = {QUILLFEN_SOURCE_ASSETS};
+        options.loadFirstScene = false;
+        return options;
+    }
+    Engine::Runtime runtime{Options()};
+    void SetUp() override { runtime.Startup(); }
+    void TearDown() override { runtime.Shutdown(); }
+
+    static bool HasFault(const std::vector<std::string>& faults, const std::string& fragment) {
+        for (const auto& fault : faults)
+            if (fault.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+};
+
+Json& Child(Json& level, const std::string& id) {
+    for (Json& child : level["children"])
+        if (child.value("id", "") == id) return child;
+    throw std::runtime_error("no " + id);
+}
+
+const double kDifficulties[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+const std::uint32_t kSeeds[] = {1, 2, 3, 7, 42, 1000, 65535};
+
+TEST_F(LevelGeneratorTest, EveryGeneratedLevelOverATableOfSeedsAndDifficultiesHoldsEveryInvariant) {
+    std::set<LG::IslandShape> shapes;
+    for (double difficulty : kDifficulties)
+        for (std::uint32_t seed : kSeeds) {
+            const LG::LevelLayout layout = LG::GenerateLayout(seed, difficulty);
+            const std::string name = LG::Describe(layout);
+            EXPECT_EQ(LG::CheckLevelTemplate(LG::WriteLevelTemplate(layout, "Generated"), "Generated"),
+                      std::vector<std::string>{})
+                << name;
+            EXPECT_GE(layout.islands.size(), 3u) << name;
+            EXPECT_LE(layout.rivals.size(), static_cast<size_t>(LG::kMaxRivals)) << name;
+            EXPECT_EQ(layout.gapBlocks.size(), layout.islands.size() - 1) << name;
+            for (size_t i = 0; i + 1 < layout.islands.size(); ++i) {
+                // Islands never overlap and each gap is the bridge it is said to be.
+                const float water = layout.islands[i + 1].westEdge - layout.islands[i].eastEdge();
+                EXPECT_FLOAT_EQ(water, layout.gapBlocks[i] * LG::kBlockSize) << name;
+                EXPECT_GE(layout.gapBlocks[i], 2) << name;
+            }
+            for (const auto& island : layout.islands) shapes.insert(island.shape);
+        }
+    EXPECT_EQ(shapes.size(), 4u) << "square, long, L-shaped and round islands all occur";
+}
+
+TEST_F(LevelGeneratorTest, HarderLevelsHaveMoreRivalsIslandsAndLongerGaps) {
+    auto totals = [](double difficulty) {
+        int rivals = 0, islands = 0, gaps = 0;
+        for (std::uint32_t seed : kSeeds) {
+            const auto layout = LG::GenerateLayout(seed, difficulty);
+            rivals += static_cast<int>(layout.rivals.size());
+            islands += static_cast<int>(layout.islands.size());
+            for (int gap : layout.gapBlocks) gaps = std::max(gaps, gap);
+        }
+        return std::tuple{rivals, islands, gaps};
+    };
+    const auto [easyRivals, easyIslands, easyGap] = totals(0.0);
+    const auto [hardRivals, hardIslands, hardGap] = totals(1.0);
+    EXPECT_LT(easyRivals, hardRivals);
+    EXPECT_LT(easyIslands, hardIslands);
+    EXPECT_LT(easyGap, hardGap);
+}
+
+TEST_F(LevelGeneratorTest, ALevelWithABrokenInvariantIsRejectedWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> breakIt;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a second player",
+         [](Json& l) {
+             Json twin = Child(l, "player");
+             twin["id"] = "player2";
+             l["children"].push_back(twin);
+         },
+         "2 player characters instead of one"},
+        {"one target island",
+         [](Json& l) {
+             auto& targets = Child(l, "enemyManager")["overrides"][0]["fields"]["targetIslandList"];
+             targets.erase(targets.begin() + 1, targets.end());
+         },
+         "1 target islands; at least two are needed"},
+        {"a route that stops short of the level end",
+         [](Json& l) {
+             auto& markers = Child(l, "route")["components"][0]["fields"]["markers"];
+             markers.erase(markers.end() - 1);
+         },
+         "the autopilot route does not end at the level end"},
+        {"a reference to nothing",
+         [](Json& l) { Child(l, "vcam")["overrides"][0]["fields"]["m_Follow"]["ref"] = "nobody"; },
+         "reference \"nobody\": no object with id \"nobody\""},
+    };
+    for (const auto& c : cases) {
+        Json level = LG::WriteLevelTemplate(LG::GenerateLayout(9, 0.6), "Broken");
+        c.breakIt(level);
+        const auto faults = LG::CheckLevelTemplate(level, "Broken");
+        EXPECT_TRUE(HasFault(faults, c.reason)) << c.name << ": " << ::testing::PrintToString(faults);
+    }
+}
+
+TEST_F(LevelGeneratorTest, ARejectedCandidateIsReportedInALineAndTheNextSeedIsTried) {
+    // Breaks the first candidate it sees by cutting its route short, then passes the others to the real
+    // check.
+    static int calls = 0;
+    calls = 0;
+    const LG::TemplateCheck breaksTheFirst = [](const Json& document, const std::string& name) {
+        Json level = document;
+        auto& markers = Child(level, "route")["components"][0]["fields"]["markers"];
+        if (calls++ == 0) markers.erase(markers.end() - 1);
+        return LG::CheckLevelTemplate(level, name);
+    };
+    std::ostringstream log;
+    const auto level = LG::GenerateLevel(5, 0.5, "Retry", log, 4, breaksTheFirst);
+    ASSERT_TRUE(level.has_value());
+    EXPECT_EQ(level->layout.seed, 6u);
+    EXPECT_EQ(log.str(),
+              "candidate seed 5 rejected: Retry: the autopilot route does not end at the level end\n");
+
+    const LG::TemplateCheck rejectsAll = [](const Json&, const std::string& name) {
+        return std::vector<std::string>{name + ": always broken"};
+    };
+    std::ostringstream none;
+    EXPECT_FALSE(LG::GenerateLevel(5, 0.5, "Never", none, 2, rejectsAll).has_value());
+    EXPECT_EQ(
+        none.str(),
+        "candidate seed 5 rejected: Never: always broken\ncandidate seed 6 rejected: Never: always broken\n");
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(LevelsGenerateCommand, TheSameSeedAndDifficultyWriteTheSameFileAndAnotherSeedAnotherOne) {
+    const auto dir = std::filesystem::temp_directory_path() / ("levelgen-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto generate = [&](std::uint32_t seed, double difficulty, const std::string& file) {
+        App::LevelsCommand levels;
+        levels.seed = seed;
+        levels.difficulty = difficulty;
+        std::filesystem::create_directories((dir / file).parent_path());
+        levels.out = (dir / file).string();
+        std::ostringstream out;
+        EXPECT_EQ(App::RunLevelsGenerate(levels, QUILLFEN_SOURCE_ASSETS, out), 0) << out.str();
+        EXPECT_NE(out.str().find(levels.out + ": seed " + std::to_string(seed)), std::string::npos)
+            << out.str();
+        return ReadAll(dir / file);
+    };
+    const std::string first = generate(11, 0.4, "one/Level.json");
+    EXPECT_EQ(generate(11, 0.4, "two/Level.json"), first);
+    EXPECT_NE(generate(12, 0.4, "three/Level.json"), first);
+    EXPECT_NE(generate(11, 0.9, "four/Level.json"), first);
+    EXPECT_EQ(Json::parse(first).value("name", ""), "Level");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
