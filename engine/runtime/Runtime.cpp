@@ -263,8 +263,10 @@ void Runtime::Teardown(const std::vector<Object*>& targets) {
         }
     }
     // Then every OnDestroy.
-    for (auto& [component, token] : components)
-        if (!token->freed && component->_awoken) Guard([&] { component->EngineDestroy(); });
+    for (auto& [component, token] : components) {
+        Component* going = component;  // clang before 16 cannot capture a structured binding
+        if (!token->freed && going->_awoken) Guard([going] { going->EngineDestroy(); });
+    }
     for (auto& [component, token] : components)
         if (!token->freed)
             if (auto* b = dynamic_cast<Behaviour*>(component)) Unregister(*b);
