@@ -19,17 +19,29 @@ using std::chrono::milliseconds;
 
 constexpr const char* kVirtualIndexKey = "Quillfen.Vessant.Common__LastSuccessfulVirtualLevelIndex";
 
-// The virtual index of a won level's result line, or nothing for any other line.
-std::optional<int> WonVirtualIndex(const std::string& line) {
+// A level's result line: its virtual index and whether it was won (a timeout is the other result).
+struct LevelResult {
+    int virtualIndex;
+    bool won;
+};
+
+std::optional<LevelResult> ParseResult(const std::string& line) {
     std::istringstream in(line);
     std::string level, virtualWord, typeWord, type, resultWord, result, rankWord;
     int index = -1, virtualIndex = -1;
     in >> level >> index >> virtualWord >> virtualIndex >> typeWord >> type >> resultWord >> result >>
         rankWord;
     if (!in || level != "level" || virtualWord != "virtual" || typeWord != "type" || resultWord != "result" ||
-        result != "success" || rankWord != "rank")
+        (result != "success" && result != "timeout") || rankWord != "rank")
         return std::nullopt;
-    return virtualIndex;
+    return LevelResult{virtualIndex, result == "success"};
+}
+
+// The virtual index of a won level's result line, or nothing for any other line.
+std::optional<int> WonVirtualIndex(const std::string& line) {
+    const auto result = ParseResult(line);
+    if (!result || !result->won) return std::nullopt;
+    return result->virtualIndex;
 }
 
 // SQLite's own full check of the file, run the way the next start opens it (a hot journal is rolled back).
@@ -95,13 +107,14 @@ TEST_F(CrashSafetyTest, SigkillAtRandomMomentsKeepsTheReachedLevelAndTheNextRunC
         run.ReadFor(milliseconds(delayMs(random)));
         run.Kill();
 
-        // The run went on from the stored level, winning one level after another.
+        // The run went on from the stored level, one level after another. A level the autopilot does not
+        // win in time stores nothing and is played again.
         int reached = stored;
         for (const auto& line : run.Lines()) {
-            const auto index = WonVirtualIndex(line);
-            ASSERT_TRUE(index) << line;
-            ASSERT_EQ(*index, reached + 1) << line;
-            reached = *index;
+            const auto result = ParseResult(line);
+            ASSERT_TRUE(result) << line;
+            ASSERT_EQ(result->virtualIndex, reached + 1) << line;
+            if (result->won) reached = result->virtualIndex;
         }
         // Stored is the last printed win, or the win of the level in play whose line was not out yet.
         const int now = StoredVirtualIndex();
