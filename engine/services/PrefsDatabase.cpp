@@ -113,7 +113,7 @@ OpenOutcome PrepareForWriting(sqlite3* db, bool onDisk) {
         if (InspectTable(db, foreign) != TableState::Missing && foreign.status != OpenStatus::Ok)
             return foreign;
         std::string reason;
-        if (int rc = SqliteFile::UseWriteAheadLog(db, reason); rc != SQLITE_OK)
+        if (int rc = SqliteFile::UseWriteAheadLog(db, OpenBusyMilliseconds, reason); rc != SQLITE_OK)
             return {IsCorruptionCode(rc) ? OpenStatus::Corrupt : OpenStatus::Unusable, reason};
     }
     OpenOutcome outcome = CheckAndCreateTable(db);

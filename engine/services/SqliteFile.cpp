@@ -33,12 +33,11 @@ int OpenFlags(bool writable) {
            (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
 }
 
-int UseWriteAheadLog(sqlite3* db, std::string& reason) {
+int UseWriteAheadLog(sqlite3* db, int busyMilliseconds, std::string& reason) {
     // Switching a new file to the log takes its exclusive lock without calling the busy handler, so stores
-    // opening one new file at the same moment are refused at once: try again for as long as a busy wait
-    // would have waited.
-    constexpr auto Patience = std::chrono::milliseconds(2000), Pause = std::chrono::milliseconds(5);
-    const auto giveUp = std::chrono::steady_clock::now() + Patience;
+    // opening one new file at the same moment are refused at once: try again for as long as the busy wait.
+    constexpr auto Pause = std::chrono::milliseconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMilliseconds);
     int rc;
     std::string journalMode;
     for (;;) {

@@ -18,8 +18,9 @@ int OpenFlags(bool writable);
 
 // Write-ahead log with full syncs: a commit has reached the disk (the log's fdatasync) when it returns,
 // and no later step (such as deleting a rollback journal) decides whether it survives a power cut.
-// SQLITE_OK, or the error with `reason` set.
-int UseWriteAheadLog(sqlite3* db, std::string& reason);
+// A file another connection is switching at the same moment is waited for up to `busyMilliseconds`, the
+// connection's busy timeout. SQLITE_OK, or the error with `reason` set.
+int UseWriteAheadLog(sqlite3* db, int busyMilliseconds, std::string& reason);
 
 // One prepared statement, finalized when it goes out of scope (which also ends its read).
 class Query {

@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long opening or writing waits for another connection's lock before giving up.
+constexpr int BusyMilliseconds = 2000;
+
 constexpr const char* CreateTables =
     "CREATE TABLE IF NOT EXISTS analytics_events("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -143,7 +146,7 @@ struct AnalyticsOutbox::Impl {
         int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
         // Waits out a short lock (another connection writing) instead of failing.
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, BusyMilliseconds);
         if (onDisk) {
             sqlite3_stmt* check = nullptr;
             rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
@@ -161,7 +164,7 @@ struct AnalyticsOutbox::Impl {
         // A write has reached the disk when it returns. Switched on after the checks, so that a damaged
         // file is moved aside as it was found.
         std::string reason;
-        if (onDisk && (rc = Engine::SqliteFile::UseWriteAheadLog(db, reason)) != SQLITE_OK)
+        if (onDisk && (rc = Engine::SqliteFile::UseWriteAheadLog(db, BusyMilliseconds, reason)) != SQLITE_OK)
             return {Failure(db, rc).status, reason};
         rc = sqlite3_exec(db, CreateTables, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
@@ -362,7 +365,7 @@ sqlite3* OpenReadOnly(const fs::path& file, std::string& error) {
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, BusyMilliseconds);
     return db;
 }
 
