@@ -21,22 +21,14 @@ Json Asset(const std::string& path) {
     return {{"asset", path}};
 }
 
+// A ground cell is the shared cell template, so every generated island looks the way that one file says.
 Json GroundCell(const Island& island, const Cell& cell, const std::string& id) {
     const float localX = island.westEdge + (cell.column + 0.5f) * kCellSize - island.centreX();
     const float localZ = (cell.row + 0.5f) * kCellSize;
-    return {{"id", id},
+    return {{"template", "Levels/Shared/IslandCell"},
+            {"id", id},
             {"name", fmt::format("Cell{}_{}", cell.column, cell.row)},
-            {"layer", "Ground"},
-            {"transform", At(localX, 0, localZ)},
-            {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {kCellSize, 2, kCellSize}}}}}}},
-            {"children",
-             {{{"id", id + "_sand"},
-               {"name", "Sand"},
-               {"transform", {{"scale", {kCellSize, 2, kCellSize}}}},
-               {"components",
-                {{{"type", "MeshFilter"}, {"fields", {{"mesh", "Cube"}}}},
-                 {{"type", "MeshRenderer"},
-                  {"fields", {{"sharedMaterial", Asset("Materials/IslandSand")}}}}}}}}}};
+            {"transform", At(localX, 0, localZ)}};
 }
 
 Json IslandEntry(const Island& island, size_t index) {

@@ -93,6 +93,22 @@ TEST_F(LevelGeneratorTest, HarderLevelsHaveMoreRivalsIslandsAndLongerGaps) {
     EXPECT_LT(easyGap, hardGap);
 }
 
+// Collects the component types written inline anywhere in a template tree, and the nested templates.
+void Collect(const Json& entry, std::set<std::string>& components, std::set<std::string>& templates) {
+    if (entry.contains("template")) templates.insert(entry["template"].get<std::string>());
+    for (const Json& component : entry.value("components", Json::array()))
+        components.insert(component.value("type", ""));
+    for (const Json& child : entry.value("children", Json::array())) Collect(child, components, templates);
+}
+
+TEST_F(LevelGeneratorTest, AGeneratedLevelDrawsEverythingThroughSharedTemplatesAndPrefabs) {
+    std::set<std::string> components, templates;
+    Collect(LG::WriteLevelTemplate(LG::GenerateLayout(3, 0.8), "Generated"), components, templates);
+    for (const char* visual : {"MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "ModelInstance"})
+        EXPECT_EQ(components.count(visual), 0u) << visual << " written inline";
+    EXPECT_EQ(templates.count("Levels/Shared/IslandCell"), 1u);
+}
+
 TEST_F(LevelGeneratorTest, ALevelWithABrokenInvariantIsRejectedWithItsReason) {
     struct Case {
         const char* name;
