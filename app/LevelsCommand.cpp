@@ -30,6 +30,9 @@ void AddLevelsCommand(CLI::App& app, LevelsCommand& levels) {
     levels.generate->add_option("--difficulty", levels.difficulty, "From 0 (easiest) to 1 (hardest)")
         ->check(CLI::Range(0.0, 1.0));
     levels.generate->add_option("--out", levels.out, "The level template file to write")->required();
+    levels.generate
+        ->add_option("--play-seeds", levels.playSeeds, "How many seeds of play the autopilot must win")
+        ->check(CLI::PositiveNumber);
 }
 
 namespace {
@@ -97,11 +100,9 @@ int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesyste
 }
 
 int RunLevelsGenerate(const LevelsCommand& levels, const std::filesystem::path& assets, std::ostream& out) {
-    Engine::Runtime runtime(HeadlessOptions(assets));
-    runtime.Startup();
     const std::string name = std::filesystem::path(levels.out).stem().string();
-    const auto level = LevelGen::GenerateLevel(levels.seed, levels.difficulty, name, out);
-    runtime.Shutdown();
+    const auto level =
+        LevelGen::GenerateAndPlayLevel(levels.seed, levels.difficulty, name, assets, out, levels.playSeeds);
     if (!level) {
         out << "no candidate held every invariant; nothing written\n";
         return 1;
@@ -112,7 +113,8 @@ int RunLevelsGenerate(const LevelsCommand& levels, const std::filesystem::path& 
         out << fmt::format("cannot write {}\n", levels.out);
         return 1;
     }
-    out << fmt::format("{}: {}\n", levels.out, LevelGen::Describe(level->layout));
+    out << fmt::format("{}: {}; {}\n", levels.out, LevelGen::Describe(level->layout),
+                       LevelGen::Describe(level->figures));
     return 0;
 }
 

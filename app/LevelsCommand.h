@@ -20,6 +20,7 @@ struct LevelsCommand {
     std::uint32_t seed = 1;
     double difficulty = 0.5;
     std::string out;
+    int playSeeds = 3;
 };
 
 void AddLevelsCommand(CLI::App& app, LevelsCommand& levels);

@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/LevelPlayer.h"
+
 namespace CLI {
 class App;
 }
@@ -15,7 +17,7 @@ namespace App {
 struct SimOptions {
     int levels = 1;
     int seed = 0;
-    double maxLevelSeconds = 240;
+    double maxLevelSeconds = kLevelTimeLimitSeconds;
     std::string conversionData;  // delivered once to the attribution service when not empty
 };
 

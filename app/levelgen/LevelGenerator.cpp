@@ -26,17 +26,44 @@ std::vector<std::string> CheckLevelTemplate(const nlohmann::json& document, cons
     }
 }
 
+std::vector<std::string> CheckLevelTemplateAlone(const nlohmann::json& document, const std::string& name,
+                                                 const std::filesystem::path& assets) {
+    Engine::RuntimeOptions options;
+    options.assetRoots = {assets};
+    options.loadFirstScene = false;
+    Engine::Runtime runtime(options);
+    runtime.Startup();
+    auto faults = CheckLevelTemplate(document, name);
+    runtime.Shutdown();
+    return faults;
+}
+
 std::optional<GeneratedLevel> GenerateLevel(std::uint32_t seed, double difficulty, const std::string& name,
-                                            std::ostream& log, int candidates, TemplateCheck check) {
+                                            std::ostream& log, int candidates, const TemplateCheck& check,
+                                            const CandidatePlay& play) {
     for (int i = 0; i < candidates; ++i) {
         const std::uint32_t candidate = seed + static_cast<std::uint32_t>(i);
-        GeneratedLevel level{GenerateLayout(candidate, difficulty), {}};
+        GeneratedLevel level{GenerateLayout(candidate, difficulty), {}, {}};
         level.document = WriteLevelTemplate(level.layout, name);
-        const auto faults = check(level.document, name);
+        auto faults = check(level.document, name);
+        if (faults.empty() && play)
+            if (auto fault = play(level)) faults.push_back(name + ": " + *fault);
         if (faults.empty()) return level;
         log << fmt::format("candidate seed {} rejected: {}\n", candidate, faults.front());
     }
     return std::nullopt;
+}
+
+std::optional<GeneratedLevel> GenerateAndPlayLevel(std::uint32_t seed, double difficulty,
+                                                   const std::string& name,
+                                                   const std::filesystem::path& assets, std::ostream& log,
+                                                   int seeds, int candidates) {
+    return GenerateLevel(
+        seed, difficulty, name, log, candidates,
+        [&](const nlohmann::json& document, const std::string& levelName) {
+            return CheckLevelTemplateAlone(document, levelName, assets);
+        },
+        [&](GeneratedLevel& level) { return PlayCandidate(level.document, assets, seeds, level.figures); });
 }
 
 std::string Describe(const LevelLayout& layout) {
@@ -54,6 +81,11 @@ std::string Describe(const LevelLayout& layout) {
         "{} chests, {} rivals",
         layout.seed, layout.difficulty, layout.islands.size(), fmt::join(shapes, ", "),
         fmt::join(layout.gapBlocks, "/"), longest, trees, chests, layout.rivals.size());
+}
+
+std::string Describe(const PlayFigures& figures) {
+    return fmt::format("mean time {:.1f} s, mean rank {:.1f}, logs {:.1f} over {} plays", figures.seconds,
+                       figures.place, figures.logs, figures.plays);
 }
 
 }  // namespace App::LevelGen

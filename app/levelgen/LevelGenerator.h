@@ -1,15 +1,19 @@
 // Generates a level template from a seed and a difficulty and keeps only a candidate that holds every
-// level invariant: a rejected candidate is reported in a line and the next seed is tried.
+// level invariant and that the autopilot wins: a rejected candidate is reported in a line and the next
+// seed is tried.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/levelgen/CandidatePlayer.h"
 #include "app/levelgen/LevelLayout.h"
 
 namespace App::LevelGen {
@@ -18,20 +22,37 @@ namespace App::LevelGen {
 // Needs a started runtime whose assets hold the nested templates.
 std::vector<std::string> CheckLevelTemplate(const nlohmann::json& document, const std::string& name);
 
+// The same check in a runtime of its own, started on `assets` for it.
+std::vector<std::string> CheckLevelTemplateAlone(const nlohmann::json& document, const std::string& name,
+                                                 const std::filesystem::path& assets);
+
 struct GeneratedLevel {
     LevelLayout layout;
     nlohmann::json document;
+    PlayFigures figures;  // empty when the candidate was not played
 };
 
-using TemplateCheck = std::vector<std::string> (*)(const nlohmann::json&, const std::string&);
+using TemplateCheck = std::function<std::vector<std::string>(const nlohmann::json&, const std::string&)>;
+// Plays a candidate that held every invariant: its fault, or nothing with its figures filled in.
+using CandidatePlay = std::function<std::optional<std::string>(GeneratedLevel&)>;
 
 // Tries `seed`, then seed + 1 and so on, up to `candidates` seeds; each rejected one prints
-// "candidate seed N rejected: <first fault>" on `log`. Nothing when every candidate was rejected.
+// "candidate seed N rejected: <first fault>" on `log`. Nothing when every candidate was rejected. Without
+// `play` a candidate is only checked.
 std::optional<GeneratedLevel> GenerateLevel(std::uint32_t seed, double difficulty, const std::string& name,
                                             std::ostream& log, int candidates = 16,
-                                            TemplateCheck check = &CheckLevelTemplate);
+                                            const TemplateCheck& check = &CheckLevelTemplate,
+                                            const CandidatePlay& play = {});
+
+// Checks in a runtime of its own, then plays `seeds` times on `assets`: what `levels generate` does.
+std::optional<GeneratedLevel> GenerateAndPlayLevel(std::uint32_t seed, double difficulty,
+                                                   const std::string& name,
+                                                   const std::filesystem::path& assets, std::ostream& log,
+                                                   int seeds = kPlaySeeds, int candidates = 16);
 
 // One line of figures: islands and their shapes, gaps, the longest gap, trees, chests, rivals.
 std::string Describe(const LevelLayout& layout);
+// "mean time 41.3 s, mean rank 1.7, logs 25.0 over 3 plays"
+std::string Describe(const PlayFigures& figures);
 
 }  // namespace App::LevelGen

@@ -187,6 +187,7 @@ TEST(LevelsGenerateCommand, TheSameSeedAndDifficultyWriteTheSameFileAndAnotherSe
         App::LevelsCommand levels;
         levels.seed = seed;
         levels.difficulty = difficulty;
+        levels.playSeeds = 1;  // the play check's own tests play the default three
         std::filesystem::create_directories((dir / file).parent_path());
         levels.out = (dir / file).string();
         std::ostringstream out;
