@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/LevelGeometry.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
@@ -202,6 +203,8 @@ std::vector<std::string> ValidateLevel(Engine::GameObject& level, const std::str
             route->markers.back()->step != RouteStep::Finish)
             fault("the autopilot route does not end at the level end");
     }
+
+    for (auto& text : CheckLevelGeometry(level)) fault(std::move(text));
     return faults;
 }
 

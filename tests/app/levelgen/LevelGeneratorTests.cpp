@@ -49,6 +49,24 @@ Json& Child(Json& level, const std::string& id) {
     throw std::runtime_error("no " + id);
 }
 
+Json* FindIn(Json& entry, const std::string& id) {
+    if (entry.value("id", "") == id) return &entry;
+    if (entry.contains("children"))
+        for (Json& child : entry["children"])
+            if (Json* found = FindIn(child, id)) return found;
+    return nullptr;
+}
+
+// The entry of `id` anywhere in the tree.
+Json& Find(Json& level, const std::string& id) {
+    if (Json* found = FindIn(level, id)) return *found;
+    throw std::runtime_error("no " + id);
+}
+
+void MoveTo(Json& entry, float x, float y, float z) {
+    entry["transform"]["position"] = {x, y, z};
+}
+
 const double kDifficulties[] = {0.0, 0.25, 0.5, 0.75, 1.0};
 const std::uint32_t kSeeds[] = {1, 2, 3, 7, 42, 1000, 65535};
 
@@ -135,6 +153,41 @@ TEST_F(LevelGeneratorTest, ALevelWithABrokenInvariantIsRejectedWithItsReason) {
              markers.erase(markers.end() - 1);
          },
          "the autopilot route does not end at the level end"},
+        {"an island moved onto its neighbour",
+         [](Json& l) {
+             const Json at = Find(l, "island1")["transform"]["position"];
+             MoveTo(Find(l, "island2"), at[0].get<float>() + 2, -1, 0);
+         },
+         "the islands Island1 and Island2 overlap"},
+        {"an island raised above the bridge",
+         [](Json& l) {
+             const Json at = Find(l, "island1")["transform"]["position"];
+             MoveTo(Find(l, "island1"), at[0], 0, 0);
+         },
+         "the crossing from Island0 to Island1 is not bridgeable on row -1: the ground of Island1 is at "
+         "height 1, a bridge's at 0"},
+        {"a crossing that lands off the line",
+         [](Json& l) {
+             // m0 chest, m1 gather, m2 leaves the start island, m3 lands on the next one.
+             Json& landing = Find(l, "m3");
+             MoveTo(landing, landing["transform"]["position"][0], 1, 2);
+         },
+         "the crossing from Island0 to Island1 runs diagonally"},
+        {"a chest out at sea", [](Json& l) { MoveTo(Find(l, "chest0_0"), 0, 0, -40); },
+         "the chest Chest0_0 stands on no island"},
+        {"a chest on an island the route never reaches",
+         [](Json& l) {
+             Json far = Find(l, "island1");
+             far["id"] = "islandFar";
+             far["name"] = "IslandFar";
+             for (Json& cell : far["children"]) cell["id"] = "far_" + cell["id"].get<std::string>();
+             MoveTo(far, 0, -1, 60);
+             Find(l, "islands")["children"].push_back(far);
+             MoveTo(Find(l, "chest0_0"), 0, 0, 60);
+         },
+         "the chest Chest0_0 stands on IslandFar, which the route never reaches"},
+        {"the level end off the final island", [](Json& l) { MoveTo(Find(l, "levelEnd"), 0, 0, 0); },
+         "the level-end volume is not on Island"},
         {"a reference to nothing",
          [](Json& l) { Child(l, "vcam")["overrides"][0]["fields"]["m_Follow"]["ref"] = "nobody"; },
          "reference \"nobody\": no object with id \"nobody\""},
