@@ -1,5 +1,6 @@
 // Planes come straight from the rows of the view-projection matrix; a primitive's bounding sphere is
-// centred at its model origin with the half-diagonal of its scaled unit cube as radius.
+// centred at its model origin with the half-diagonal of its scaled unit cube as radius, a model mesh's is
+// its own sphere scaled by the largest axis.
 #include "app/desktop/Culling.h"
 
 #include <algorithm>
@@ -18,19 +19,42 @@ std::array<Engine::Vector4, 6> ClipPlanes(const Engine::Matrix4& m) {
     return planes;
 }
 
-bool MayBeInside(const std::array<Engine::Vector4, 6>& planes, const Engine::Matrix4& model) {
-    const Engine::Vector3 centre(model[3]);
-    const float radius = 0.5f * std::sqrt(glm::dot(Engine::Vector3(model[0]), Engine::Vector3(model[0])) +
-                                          glm::dot(Engine::Vector3(model[1]), Engine::Vector3(model[1])) +
-                                          glm::dot(Engine::Vector3(model[2]), Engine::Vector3(model[2])));
+namespace {
+
+bool SphereMayBeInside(const std::array<Engine::Vector4, 6>& planes, const Engine::Vector3& centre,
+                       float radius) {
     for (const auto& p : planes)
         if (glm::dot(Engine::Vector3(p), centre) + p.w < -radius) return false;
     return true;
 }
 
+float SquaredLength(const Engine::Vector4& column) {
+    return glm::dot(Engine::Vector3(column), Engine::Vector3(column));
+}
+
+}  // namespace
+
+bool MayBeInside(const std::array<Engine::Vector4, 6>& planes, const Engine::Matrix4& model) {
+    const float radius =
+        0.5f * std::sqrt(SquaredLength(model[0]) + SquaredLength(model[1]) + SquaredLength(model[2]));
+    return SphereMayBeInside(planes, Engine::Vector3(model[3]), radius);
+}
+
 void Cull(std::vector<Instance>& instances, const std::array<Engine::Vector4, 6>& planes) {
     auto kept = std::remove_if(instances.begin(), instances.end(),
                                [&](const Instance& i) { return !MayBeInside(planes, i.model); });
+    instances.erase(kept, instances.end());
+}
+
+void CullSpheres(std::vector<Instance>& instances, const std::array<Engine::Vector4, 6>& planes,
+                 const Engine::Vector3& centre, float radius) {
+    auto kept = std::remove_if(instances.begin(), instances.end(), [&](const Instance& i) {
+        // The sphere grows with the model's largest axis scale.
+        const float scale = std::sqrt(
+            std::max({SquaredLength(i.model[0]), SquaredLength(i.model[1]), SquaredLength(i.model[2])}));
+        return !SphereMayBeInside(planes, Engine::Vector3(i.model * Engine::Vector4(centre, 1)),
+                                  radius * scale);
+    });
     instances.erase(kept, instances.end());
 }
 

@@ -20,5 +20,8 @@ bool MayBeInside(const std::array<Engine::Vector4, 6>& planes, const Engine::Mat
 
 // Keeps only the instances that may reach the volume, in their order.
 void Cull(std::vector<Instance>& instances, const std::array<Engine::Vector4, 6>& planes);
+// As Cull, for a mesh that lies within the sphere of `centre` and `radius` in its model space.
+void CullSpheres(std::vector<Instance>& instances, const std::array<Engine::Vector4, 6>& planes,
+                 const Engine::Vector3& centre, float radius);
 
 }  // namespace App::Desktop

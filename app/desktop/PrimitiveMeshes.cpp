@@ -108,6 +108,19 @@ MeshData BuildPrimitive(Engine::PrimitiveMesh kind) {
     return m;
 }
 
+void BindInstanceAttributes() {
+    constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(1 + column);
+        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(sizeof(float) * 4 * column));
+        glVertexAttribDivisor(1 + column, 1);
+    }
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 16));
+    glVertexAttribDivisor(5, 1);
+}
+
 PrimitiveMeshes::PrimitiveMeshes() {
     for (int k = 1; k < KindCount; ++k) {
         const MeshData data = BuildPrimitive(static_cast<Engine::PrimitiveMesh>(k));
@@ -128,16 +141,7 @@ PrimitiveMeshes::PrimitiveMeshes() {
         g.count = static_cast<int>(data.indices.size());
         glGenBuffers(1, &g.instances);
         glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-        constexpr GLsizei stride = sizeof(float) * 20;
-        for (GLuint column = 0; column < 4; ++column) {
-            glEnableVertexAttribArray(1 + column);
-            glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(sizeof(float) * 4 * column));
-            glVertexAttribDivisor(1 + column, 1);
-        }
-        glEnableVertexAttribArray(5);
-        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 16));
-        glVertexAttribDivisor(5, 1);
+        BindInstanceAttributes();
     }
     glBindVertexArray(0);
 }

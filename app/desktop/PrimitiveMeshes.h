@@ -22,6 +22,10 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == sizeof(float) * 20, "the instance layout is a matrix and a colour");
 
+// Wires attributes 1-4 (a model matrix) and 5 (a colour) of the bound vertex array to the bound array
+// buffer, one Instance per drawn instance.
+void BindInstanceAttributes();
+
 // The triangles of a primitive (empty for None).
 MeshData BuildPrimitive(Engine::PrimitiveMesh kind);
 

@@ -1,6 +1,7 @@
 // The renderers, animators and lights come from the lists they keep of themselves, so nothing searches the
 // scene; instances are bucketed per primitive kind and each bucket is one instanced draw, first into the
-// light's shadow map, then lit on screen. Face normals come from screen-space derivatives.
+// light's shadow map, then lit on screen. Face normals come from screen-space derivatives. Renderers that
+// show a model hand it to the model renderer, which draws in the same passes.
 #include "app/desktop/SceneRenderer.h"
 
 #include <epoxy/gl.h>
@@ -12,6 +13,7 @@
 #include "app/desktop/Culling.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
@@ -89,6 +91,7 @@ void SceneRenderer::Collect() {
     for (auto& b : _opaque) b.clear();
     for (auto& b : _transparent) b.clear();
     for (auto& b : _casters) b.clear();
+    _models.Clear();
     _animators.clear();
     _light = nullptr;
     auto* runtime = Engine::Runtime::TryCurrent();
@@ -107,9 +110,14 @@ void SceneRenderer::Collect() {
         if (!renderer->isVisible()) continue;
         const Engine::PrimitiveMesh mesh = renderer->primitiveMesh();
         const auto kind = static_cast<size_t>(mesh);
-        if (mesh == Engine::PrimitiveMesh::None || kind >= PrimitiveMeshes::KindCount) continue;
         const Engine::Material* material = renderer->renderMaterial();
         const Engine::Color color = material ? material->color() : Engine::Color(1, 1, 1, 1);
+        if (mesh == Engine::PrimitiveMesh::None) {
+            if (const Engine::ModelInstance* model = renderer->modelInstance())
+                _models.Add(*model, color, renderer->castShadows);
+            continue;
+        }
+        if (kind >= PrimitiveMeshes::KindCount) continue;
         const Engine::GameObject& object = renderer->gameObject();
         Instance item{object.transform().localToWorldMatrix(), color};
         if (const Engine::Matrix4* pose = _poses.For(object)) item.model = *pose * item.model;
@@ -178,6 +186,8 @@ void SceneRenderer::Render(int width, int height) {
     for (auto& bucket : _transparent) Cull(bucket, view);
     for (const auto& bucket : _opaque) _drawn += static_cast<int>(bucket.size());
     for (const auto& bucket : _transparent) _drawn += static_cast<int>(bucket.size());
+    _models.CullView(view);
+    _drawn += _models.drawnCount();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -188,8 +198,10 @@ void SceneRenderer::Render(int width, int height) {
         lightViewProjection = FitLightToView(glm::inverse(viewProjection), lightDirection);
         const auto box = ClipPlanes(lightViewProjection);
         for (auto& bucket : _casters) Cull(bucket, box);
+        _models.CullCasters(box);
         _shadowMap.Begin(lightViewProjection);
         DrawBuckets(_casters);
+        _models.DrawCasters(lightViewProjection);
         _shadowMap.End(width, height);
     } else {
         glViewport(0, 0, width, height);
@@ -207,14 +219,16 @@ void SceneRenderer::Render(int width, int height) {
     glUniform3fv(_shader.Uniform("uAmbient"), 1, glm::value_ptr(ambient));
     glUniform1i(_shader.Uniform("uShadowMap"), 1);
     DrawBuckets(_opaque);
+    const SceneLighting lighting{viewProjection, lightViewProjection, lightDirection, lightColor, ambient};
+    _models.DrawOpaque(lighting);
     if (_options.water)
-        _water.Draw(ViewFocus(*camera, WaterSurface::Level, 40), static_cast<float>(seconds),
-                    {viewProjection, lightViewProjection, lightDirection, lightColor, ambient});
+        _water.Draw(ViewFocus(*camera, WaterSurface::Level, 40), static_cast<float>(seconds), lighting);
     _shader.Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawBuckets(_transparent);
+    _models.DrawTransparent(lighting);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE1);

@@ -1,12 +1,13 @@
-// Draws the scene through the main camera: flat-shaded primitives in their material's base colour under
-// the first directional light with its shadows, the moving water, draw-time character motion from the
-// animators' states, and the confetti the game plays, over the sky colour.
+// Draws the scene through the main camera: flat-shaded primitives in their material's base colour and
+// models tinted by it, under the first directional light with its shadows, the moving water, draw-time
+// character motion from the animators' states, and the confetti the game plays, over the sky colour.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "app/desktop/Confetti.h"
+#include "app/desktop/ModelRenderer.h"
 #include "app/desktop/PrimitiveMeshes.h"
 #include "app/desktop/ProceduralMotion.h"
 #include "app/desktop/ShaderProgram.h"
@@ -38,7 +39,7 @@ public:
     // Gathers what the frame draws (instances per kind, the light, the poses) without drawing, as Render
     // does first; the renderer benchmark times it alone.
     void Collect();
-    // Objects drawn on screen by the last Render (primitives and confetti pieces in view).
+    // Objects drawn on screen by the last Render (primitives, model meshes and confetti pieces in view).
     int drawnCount() const { return _drawn; }
     const ConfettiBurst& confetti() const { return _confetti.burst(); }
 
@@ -49,6 +50,7 @@ private:
     SceneRenderOptions _options;
     ShaderProgram _shader;
     PrimitiveMeshes _meshes;
+    ModelRenderer _models;
     ShadowMap _shadowMap;
     WaterSurface _water;
     MotionPoses _poses;

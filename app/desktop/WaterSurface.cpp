@@ -114,7 +114,7 @@ WaterSurface::~WaterSurface() {
     glDeleteVertexArrays(1, &_vao);
 }
 
-void WaterSurface::Draw(const Engine::Vector3& focus, float seconds, const WaterLighting& lighting) {
+void WaterSurface::Draw(const Engine::Vector3& focus, float seconds, const SceneLighting& lighting) {
     const float half = Cells * CellSize * 0.5f;
     const Engine::Vector2 origin(std::floor((focus.x - half) / CellSize) * CellSize,
                                  std::floor((focus.z - half) / CellSize) * CellSize);

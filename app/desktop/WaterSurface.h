@@ -2,6 +2,7 @@
 // a few travelling waves in the vertex shader and shaded by wave height, under the light and its shadows.
 #pragma once
 
+#include "app/desktop/SceneLighting.h"
 #include "app/desktop/ShaderProgram.h"
 #include "engine/core/Math.h"
 
@@ -9,14 +10,6 @@ namespace App::Desktop {
 
 // The water's colour before light and wave shading.
 inline constexpr Engine::Color WaterColor{0.13f, 0.47f, 0.66f, 1};
-
-struct WaterLighting {
-    Engine::Matrix4 viewProjection;
-    Engine::Matrix4 lightViewProjection;
-    Engine::Vector3 lightDirection;
-    Engine::Vector3 lightColor;
-    Engine::Vector3 ambient;
-};
 
 class WaterSurface {
 public:
@@ -32,7 +25,7 @@ public:
 
     // Draws the plane centred near `focus` (snapped to whole cells, so the waves do not slide with the
     // camera) at `seconds` of wave time. The shadow map is expected on texture unit 1.
-    void Draw(const Engine::Vector3& focus, float seconds, const WaterLighting& lighting);
+    void Draw(const Engine::Vector3& focus, float seconds, const SceneLighting& lighting);
 
 private:
     ShaderProgram _shader;

@@ -1,4 +1,4 @@
-// Shared and own materials of renderers, and their list.
+// Shared and own materials of renderers, the model they draw, and their list.
 #include "engine/render/Renderer.h"
 
 #include "engine/data/TypeRegistry.h"
@@ -34,6 +34,11 @@ void Renderer::EngineMarkedDestroyed() {
 
 void Renderer::EngineDestroy() {
     RenderRegistry<Renderer>::Remove(*this);
+}
+
+ModelInstance* Renderer::modelInstance() const {
+    if (!_model) _model = GetComponent<ModelInstance>();
+    return _model.get();
 }
 
 bool Renderer::isVisible() const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model/ModelInstance.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Component.h"
@@ -24,6 +25,9 @@ public:
     static const std::vector<Renderer*>& allRenderers();
     // The built-in shape this renderer draws; None when it draws no primitive.
     virtual PrimitiveMesh primitiveMesh() const { return PrimitiveMesh::None; }
+    // The model this renderer draws: the ModelInstance on its object, found once and looked up again only
+    // once it is gone; null when there is none. A renderer with a model draws no primitive.
+    ModelInstance* modelInstance() const;
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
@@ -54,6 +58,7 @@ protected:
     bool _enabled = true;
 
 private:
+    mutable Ref<ModelInstance> _model;
     Material* _sharedMaterial = nullptr;
     std::unique_ptr<Material> _instance;
 };
