@@ -9,7 +9,6 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
-#include "engine/data/TemplateWriter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Grid.h"
 #include "engine/runtime/Runtime.h"
@@ -27,7 +26,6 @@ namespace App {
 
 namespace {
 
-using Json = nlohmann::json;
 using Quillfen::Game::Autopilot::RouteStep;
 
 constexpr float kMinCellSize = 1.8f;  // a character's capsule must fit a bridge cell
@@ -46,20 +44,17 @@ std::string PathOf(const Engine::GameObject& object, const Engine::GameObject& r
     return path;
 }
 
-// The written fields of the first component of `type` on the written object of `name` (the level's
-// written tree holds every field, protected ones too).
-const Json* WrittenFields(const Json& entry, const std::string& type) {
-    if (entry.contains("components"))
-        for (const Json& component : entry["components"])
-            if (component.value("type", "") == type && component.contains("fields"))
-                return &component["fields"];
+// The first component of the object whose authored type is `type`.
+Engine::Component* ComponentOfType(Engine::GameObject& object, std::string_view type) {
+    for (auto* component : object.GetComponents<Engine::Component>())
+        if (component->TypeName() == type) return component;
     return nullptr;
 }
 
-void ForEachWritten(const Json& entry, const std::function<void(const Json&)>& visit) {
-    visit(entry);
-    if (entry.contains("children"))
-        for (const Json& child : entry["children"]) ForEachWritten(child, visit);
+// Reflection lists every authored field, protected ones too.
+bool IsUnset(const Engine::ListedField& field) {
+    return (field.kind == Engine::FieldKind::Reference && !field.target) ||
+           (field.kind == Engine::FieldKind::Asset && !field.asset) || field.kind == Engine::FieldKind::Empty;
 }
 
 bool HasWalkableCollider(Engine::GameObject& object) {
@@ -120,23 +115,19 @@ std::vector<std::string> ValidateLevel(Engine::GameObject& level, const std::str
         if (islands < 2) fault(fmt::format("{} target islands; at least two are needed", islands));
     }
 
-    // The written tree reads the protected editor-set fields.
-    const Json written = Engine::WriteTemplate(level);
-
     // Podium spots and the level end.
     auto endManagers = level.GetComponentsInChildren<Quillfen::Game::LevelEndCharacterManager>(true);
     if (endManagers.size() != 1)
         fault(fmt::format("{} level-end managers instead of one", endManagers.size()));
     if (level.GetComponentsInChildren<Quillfen::Game::LevelEndCollider>(true).empty())
         fault("no level-end volume");
-    ForEachWritten(written, [&](const Json& entry) {
-        if (const Json* fields = WrittenFields(entry, "LevelEndCharacterManager")) {
-            int spots = 0;
-            if (fields->contains("_finishRankingPositions"))
-                for (const Json& spot : (*fields)["_finishRankingPositions"]) spots += spot.is_null() ? 0 : 1;
-            if (spots != 4) fault(fmt::format("{} podium spots instead of four", spots));
-        }
-    });
+    for (auto* manager : endManagers) {
+        const auto fields = Engine::ListFields(*manager);
+        int spots = 0;
+        if (const auto* positions = Engine::FindField(fields, "_finishRankingPositions"))
+            for (const auto& spot : positions->members) spots += spot.target ? 1 : 0;
+        if (spots != 4) fault(fmt::format("{} podium spots instead of four", spots));
+    }
 
     // Bridge grids.
     for (auto* grid : level.GetComponentsInChildren<Engine::Grid>(true)) {
@@ -147,31 +138,31 @@ std::vector<std::string> ValidateLevel(Engine::GameObject& level, const std::str
     }
 
     // Rivals: every reference of their character, movement and bridge builder is set.
-    ForEachWritten(written, [&](const Json& entry) {
-        if (entry.value("tag", "") != "Enemy") return;
+    Walk(level, [&](Engine::GameObject& object) {
+        if (object.tag() != "Enemy") return;
         for (const char* type : {"EnemyCharacter", "EnemyMovement", "PlayerGroundBlockPlacer"}) {
-            const Json* fields = WrittenFields(entry, type);
-            if (!fields) {
-                fault(fmt::format("the rival {} has no {}", entry.value("name", "?"), type));
+            Engine::Component* component = ComponentOfType(object, type);
+            if (!component) {
+                fault(fmt::format("the rival {} has no {}", object.name(), type));
                 continue;
             }
-            for (const auto& [name, value] : fields->items())
-                if (value.is_null())
-                    fault(
-                        fmt::format("the rival {}: {}.{} is not set", entry.value("name", "?"), type, name));
+            for (const auto& field : Engine::ListFields(*component))
+                if (IsUnset(field))
+                    fault(fmt::format("the rival {}: {}.{} is not set", object.name(), type, field.name));
         }
     });
 
     // The block template every bridge builder places is walkable at once: active, on "Ground", solid.
     std::vector<std::string> blockPaths;
-    ForEachWritten(written, [&](const Json& entry) {
-        if (const Json* fields = WrittenFields(entry, "PlayerGroundBlockPlacer")) {
-            const Json& block = fields->contains("_blockPrefab") ? (*fields)["_blockPrefab"] : Json();
-            if (!block.is_object() || !block.contains("asset"))
-                fault(fmt::format("{} places no block template", entry.value("name", "?")));
-            else if (std::find(blockPaths.begin(), blockPaths.end(), block["asset"]) == blockPaths.end())
-                blockPaths.push_back(block["asset"]);
-        }
+    Walk(level, [&](Engine::GameObject& object) {
+        Engine::Component* placer = ComponentOfType(object, "PlayerGroundBlockPlacer");
+        if (!placer) return;
+        const auto fields = Engine::ListFields(*placer);
+        const auto* block = Engine::FindField(fields, "_blockPrefab");
+        if (!block || !block->asset)
+            fault(fmt::format("{} places no block template", object.name()));
+        else if (std::find(blockPaths.begin(), blockPaths.end(), block->asset->path()) == blockPaths.end())
+            blockPaths.push_back(block->asset->path());
     });
     for (const std::string& path : blockPaths) {
         auto& block = Engine::Instantiate(Engine::AssetDatabase::Current().Load<Engine::Template>(path));

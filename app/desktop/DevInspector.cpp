@@ -1,12 +1,12 @@
-// Lists a component's fields through its Reflect function (write) and sets one back (read), for the
-// developer overlay's inspector.
+// Lists a component's fields through its Reflect function and sets one back as authored data would, for
+// the developer overlay's inspector.
 #include "app/desktop/DevInspector.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Text.h"
+#include "engine/data/Asset.h"
 #include "engine/data/PathContext.h"
 #include "engine/scene/Component.h"
 
@@ -16,92 +16,96 @@ namespace {
 
 const std::string kOverlay = "developer overlay";
 
-// Writes references as readable text instead of failing, and remembers which top-level fields held one,
-// since their text must not be offered for editing as if it were a string field.
-class InspectContext final : public Engine::PathContext {
-public:
-    explicit InspectContext(const std::string& type) : _type("$." + type) { SetBase(&kOverlay, &_type); }
-
-    Engine::Json WriteReference(const Engine::Object* target) override {
-        _referenceFields.insert(_current);
-        return target ? Engine::Json(Engine::ToText(target)) : Engine::Json(nullptr);
-    }
-
-    void PushPath(std::string_view segment) override {
-        if (_depth++ == 0) {
-            _current = std::string(segment);
-            if (std::find(_order.begin(), _order.end(), _current) == _order.end()) _order.push_back(_current);
+// The overlay's value of a listed field, as authored data would hold it: references as "name (Type)"
+// text, lists of two to four numbers as one vector.
+Engine::Json ValueOf(const Engine::ListedField& field) {
+    switch (field.kind) {
+        case Engine::FieldKind::Bool:
+            return field.boolean;
+        case Engine::FieldKind::Integer:
+            return field.integer;
+        case Engine::FieldKind::Number:
+            return field.number;
+        case Engine::FieldKind::Text:
+            return field.text;
+        case Engine::FieldKind::Enum:
+            return field.text.empty() ? Engine::Json(field.integer) : Engine::Json(field.text);
+        case Engine::FieldKind::Vector:
+            return field.numbers;
+        case Engine::FieldKind::Reference:
+            return field.target ? Engine::Json(Engine::ToText(field.target)) : Engine::Json(nullptr);
+        case Engine::FieldKind::Asset:
+            return field.asset ? Engine::Json{{"asset", field.asset->path()}} : Engine::Json(nullptr);
+        case Engine::FieldKind::List: {
+            Engine::Json items = Engine::Json::array();
+            for (const auto& item : field.members) items.push_back(ValueOf(item));
+            return items;
         }
-        PathContext::PushPath(segment);
+        case Engine::FieldKind::Record: {
+            Engine::Json members = Engine::Json::object();
+            for (const auto& member : field.members) members[member.name] = ValueOf(member);
+            return members;
+        }
+        case Engine::FieldKind::Empty:
+            return nullptr;
     }
-    void PushIndex(size_t index) override {
-        ++_depth;
-        PathContext::PushIndex(index);
-    }
-    void PopPath() override {
-        if (_depth > 0) --_depth;
-        PathContext::PopPath();
-    }
-
-    bool HeldReference(const std::string& field) const { return _referenceFields.count(field) > 0; }
-    // Top-level field names in the order the Reflect function listed them.
-    const std::vector<std::string>& FieldOrder() const { return _order; }
-
-private:
-    std::string _type;
-    std::set<std::string> _referenceFields;
-    std::vector<std::string> _order;
-    std::string _current;  // the top-level field being written
-    int _depth = 0;
-};
-
-bool IsNumberList(const Engine::Json& value) {
-    return value.is_array() && value.size() >= 2 && value.size() <= 4 &&
-           std::all_of(value.begin(), value.end(), [](const Engine::Json& v) { return v.is_number(); });
+    return nullptr;
 }
 
-FieldKind KindOf(const Engine::Json& value) {
-    if (value.is_boolean()) return FieldKind::Bool;
-    if (value.is_number_integer()) return FieldKind::Integer;
-    if (value.is_number_float()) return FieldKind::Number;
-    if (value.is_string()) return FieldKind::Text;
-    if (IsNumberList(value)) return FieldKind::Vector;
-    return FieldKind::Other;
+bool IsNumberList(const Engine::ListedField& field) {
+    return field.kind == Engine::FieldKind::List && field.members.size() >= 2 && field.members.size() <= 4 &&
+           std::all_of(field.members.begin(), field.members.end(), [](const Engine::ListedField& item) {
+               return item.kind == Engine::FieldKind::Integer || item.kind == Engine::FieldKind::Number;
+           });
 }
 
-Engine::Json WriteAll(Engine::Component& component, InspectContext& context) {
-    Engine::Json node = Engine::Json::object();
-    Engine::Reflector writer(Engine::Reflector::Mode::Write, node, context);
-    component.Reflect(writer);
-    return node;
+FieldKind KindOf(const Engine::ListedField& field) {
+    switch (field.kind) {
+        case Engine::FieldKind::Bool:
+            return FieldKind::Bool;
+        case Engine::FieldKind::Integer:
+            return FieldKind::Integer;
+        case Engine::FieldKind::Number:
+            return FieldKind::Number;
+        case Engine::FieldKind::Text:
+        case Engine::FieldKind::Enum:
+            return FieldKind::Text;
+        case Engine::FieldKind::Vector:
+            return FieldKind::Vector;
+        case Engine::FieldKind::Reference:
+            return FieldKind::Reference;
+        default:
+            return IsNumberList(field) ? FieldKind::Vector : FieldKind::Other;
+    }
+}
+
+InspectedField Inspected(const Engine::ListedField& field) {
+    InspectedField inspected;
+    inspected.name = field.name;
+    inspected.value = ValueOf(field);
+    inspected.kind = KindOf(field);
+    return inspected;
 }
 
 }  // namespace
 
 std::vector<InspectedField> InspectFields(Engine::Component& component) {
-    InspectContext context(component.TypeName());
-    Engine::Json node = WriteAll(component, context);
-    // JSON objects sort their keys, so the order comes from the context, which saw the Field calls.
     std::vector<InspectedField> fields;
-    for (const std::string& name : context.FieldOrder()) {
-        auto it = node.find(name);
-        if (it == node.end()) continue;
-        InspectedField field;
-        field.name = name;
-        field.value = *it;
-        field.kind = context.HeldReference(field.name) ? FieldKind::Reference : KindOf(field.value);
-        fields.push_back(std::move(field));
-    }
+    for (const Engine::ListedField& field : Engine::ListFields(component)) fields.push_back(Inspected(field));
     return fields;
 }
 
 std::string SetField(Engine::Component& component, std::string_view name, const Engine::Json& value) {
-    InspectContext context(component.TypeName());
-    const Engine::Json before = WriteAll(component, context);
-    const auto old = before.find(name);
-    if (old == before.end()) return "no field \"" + std::string(name) + "\" on " + component.TypeName();
-    if (context.HeldReference(std::string(name)))
+    const auto listed = Engine::ListFields(component);
+    const Engine::ListedField* old = Engine::FindField(listed, name);
+    if (!old) return "no field \"" + std::string(name) + "\" on " + component.TypeName();
+    const InspectedField before = Inspected(*old);
+    if (before.kind == FieldKind::Reference)
         return "\"" + std::string(name) + "\" refers to an object and is not edited here";
+    if (!before.editable()) return "\"" + std::string(name) + "\" is not edited here";
+    Engine::PathContext context;
+    const std::string where = "$." + component.TypeName();
+    context.SetBase(&kOverlay, &where);
     auto read = [&](const Engine::Json& fieldValue) {
         Engine::Json node = Engine::Json::object();
         node[std::string(name)] = fieldValue;
@@ -112,7 +116,7 @@ std::string SetField(Engine::Component& component, std::string_view name, const 
         read(value);
     } catch (const Engine::Exception& e) {
         // A list may have taken some of its elements before the faulty one: put the old value back.
-        read(*old);
+        read(before.value);
         return e.what();
     }
     return {};

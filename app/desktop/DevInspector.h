@@ -1,5 +1,5 @@
 // What the developer overlay shows of a component and how it changes one field: the component's authored
-// fields as its Reflect function writes them, each with a kind that says whether the overlay may edit it.
+// fields as its Reflect function lists them, each with a kind that says whether the overlay may edit it.
 #pragma once
 
 #include <string>
@@ -29,9 +29,9 @@ struct InspectedField {
 // The fields of the component in the order its Reflect lists them.
 std::vector<InspectedField> InspectFields(Engine::Component& component);
 
-// Reads one field back into the component, as authored data would set it. Returns an empty string on
-// success, else the reason (a value of the wrong kind, a number out of range, an unknown member name);
-// the component is unchanged then.
+// Reads one editable field back into the component, as authored data would set it. Returns an empty string
+// on success, else the reason (a field that is not editable, a value of the wrong kind, a number out of
+// range, an unknown member name); the component is unchanged then.
 std::string SetField(Engine::Component& component, std::string_view name, const Engine::Json& value);
 
 }  // namespace App::Desktop

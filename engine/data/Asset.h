@@ -31,4 +31,11 @@ void DataTraits<T*>::Read(const Json& j, T*& v, DataContext& c) {
     if (asset && !v) c.Fail("asset \"" + asset->path() + "\" is not a " + FormattedTypeName<T>());
 }
 
+template <typename T>
+requires std::is_base_of_v<Asset, T> ListedField DataTraits<T*>::Inspect(T* v) {
+    ListedField field = detail::Listed(FieldKind::Asset);
+    field.asset = v;
+    return field;
+}
+
 }  // namespace Engine

@@ -110,6 +110,18 @@ struct DataTraits<EditorEvent<Args...>> {
                 Json{{"target", c.WriteReference(listener.target.get())}, {"method", listener.method}});
         return out;
     }
+    // A list of listener records, each with its "target" reference and "method" name.
+    static ListedField Inspect(const EditorEvent<Args...>& event) {
+        ListedField field = detail::Listed(FieldKind::List);
+        for (const auto& listener : event.persistentListeners()) {
+            ListedField entry =
+                detail::Named(detail::ElementName(field.members.size()), detail::Listed(FieldKind::Record));
+            entry.members = {detail::Named("target", DataTraits<Ref<Object>>::Inspect(listener.target)),
+                             detail::Named("method", DataTraits<std::string>::Inspect(listener.method))};
+            field.members.push_back(std::move(entry));
+        }
+        return field;
+    }
 
 private:
     static std::string ParameterNames() {

@@ -27,13 +27,13 @@ Json DataContext::WriteAsset(const Asset* asset) {
 }
 
 void Reflector::RejectUnknownFields(std::string_view typeName) const {
-    if (_mode != Mode::Read || !_node.is_object()) return;
-    if (_seen.size() == _node.size()) return;  // every key was read (each at most once)
-    for (auto it = _node.begin(); it != _node.end(); ++it) {
+    if (_mode != Mode::Read || !_node->is_object()) return;
+    if (_seen.size() == _node->size()) return;  // every key was read (each at most once)
+    for (auto it = _node->begin(); it != _node->end(); ++it) {
         const std::string* key = &it.key();
         if (std::find(_seen.begin(), _seen.end(), key) != _seen.end()) continue;
-        PathScope path(_context, *key);
-        _context.Fail("unknown field \"" + *key + "\" of " + std::string(typeName));
+        PathScope path(*_context, *key);
+        _context->Fail("unknown field \"" + *key + "\" of " + std::string(typeName));
     }
 }
 

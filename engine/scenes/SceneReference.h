@@ -22,6 +22,7 @@ struct DataTraits<SceneReference> {
     static Json Write(const SceneReference& v, DataContext&) {
         return v.path.empty() ? Json(nullptr) : Json(v.path);
     }
+    static ListedField Inspect(const SceneReference& v) { return DataTraits<std::string>::Inspect(v.path); }
 };
 
 }  // namespace Engine

@@ -16,11 +16,14 @@
 #include "app/LevelsCommand.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/PathContext.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Grid.h"
 #include "engine/runtime/Runtime.h"
 #include "game/autopilot/AutopilotRoute.h"
+#include "game/bridge/PlayerGroundBlockPlacer.h"
 #include "game/characters/EnemyCharacter.h"
+#include "game/characters/PlayerCharacter.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/trees/Tree.h"
 
@@ -95,6 +98,23 @@ TEST_F(LevelValidatorTest, EachBrokenInvariantIsReportedByItsOwnLine) {
              l.GetComponentInChildren<Quillfen::Game::EnemyCharacter>()->TargetIsland = nullptr;
          },
          "the rival Rival0: EnemyCharacter.TargetIsland is not set"},
+        {"a rival without a bridge builder",
+         [](GameObject& l) {
+             Engine::DestroyImmediate(
+                 *Find(l, "Rivals/Rival0").GetComponent<Quillfen::Game::PlayerGroundBlockPlacer>());
+         },
+         "the rival Rival0 has no PlayerGroundBlockPlacer"},
+        {"a bridge builder without a block template",
+         [](GameObject& l) {
+             // The template field is protected: set it as authored data would.
+             Engine::Json fields = {{"_blockPrefab", nullptr}};
+             Engine::PathContext context;
+             Engine::Reflector reader(Engine::Reflector::Mode::Read, fields, context);
+             l.GetComponentInChildren<Quillfen::Game::PlayerCharacter>()
+                 ->GetComponent<Quillfen::Game::PlayerGroundBlockPlacer>()
+                 ->Reflect(reader);
+         },
+         "places no block template"},
         {"no route", [](GameObject& l) { Engine::DestroyImmediate(Find(l, "AutopilotRoute")); },
          "0 autopilot routes instead of one"},
         {"a route that does not end at the level end",
