@@ -1,114 +1,53 @@
-// The generic level loader: which level comes next (first level of the run, next, reload, clamping and
-// wrapping of indices, random order after the first complete play-through, tutorial skipping, the saved
-// random state, the virtual level index) and the fixed order of a load's steps with the two load events.
-// A concrete loader supplies its database, the handle of the loaded level and the kind-specific steps.
+// The generic level loader of one level kind: a single-instance module that hands the kind-independent
+// policy of LevelLoaderBase its typed database, the handle of the loaded level and the kind-specific steps.
+// A concrete loader supplies those.
 #pragma once
 
-#include <exception>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <type_traits>
 
-#include <fmt/format.h>
-
-#include "engine/runtime/Routine.h"
-#include "engine/services/Log.h"
-#include "engine/services/Random.h"
-#include "framework/core/components/RoutineHosts.h"
-#include "framework/core/diagnostics/PossibleInfiniteLoopException.h"
-#include "framework/core/diagnostics/VessantException.h"
+#include "engine/core/Required.h"
+#include "engine/data/Reflector.h"
 #include "framework/core/modules/SingletonModule.h"
-#include "framework/core/prefs/PrefsEntries.h"
-#include "framework/core/prefs/PrefsGateway.h"
 #include "framework/core/utility/FormattedName.h"
-#include "framework/events/EventBus.h"
-#include "framework/levels/LevelServiceLocator.h"
-#include "framework/levels/ProgressionManager.h"
 #include "framework/levels/databases/LevelDatabase.h"
-#include "framework/levels/events/LevelLoadCompletedEvent.h"
-#include "framework/levels/events/LevelLoadStartedEvent.h"
-#include "framework/levels/loaders/ILevelLoader.h"
+#include "framework/levels/loaders/LevelLoaderBase.h"
 
 namespace Quillfen::Vessant::Common::LevelManagement::Loaders {
 
 template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-class LevelLoader : public ModuleManagement::SingletonModule<TLoader>, public ILevelLoader {
+class LevelLoader : public ModuleManagement::SingletonModule<TLoader>, public LevelLoaderBase {
     static_assert(std::is_base_of_v<Databases::LevelDatabase<TDatabase, TLevelInDatabase>, TDatabase>);
 
 public:
-    // Key of the saved random generator state in the preferences store.
-    static constexpr std::string_view RandomStateKey = "level_loader_random_state";
-    // Bound of the searches for an acceptable next level before PossibleInfiniteLoopException.
-    static constexpr int MaxSearchRounds = 499;
-
     // "PrefabLevelLoader"; the concrete steps start their lines with it.
     static const std::string& FormattedLoaderTypeName() {
         static const std::string name = Utility::Utils::GetFormattedName<TLoader>();
         return name;
     }
-    // "PrefabLevelLoader (base)"; every line of this generic base starts with it.
+    // "PrefabLevelLoader (base)"; every line of the generic loader starts with it.
     static const std::string& FormattedBaseLogPrefix() {
         static const std::string prefix = FormattedLoaderTypeName() + " (base)";
         return prefix;
     }
 
-    Loaders::LevelLoadMethodAfterCompletion LevelLoadMethodAfterCompletion() const override {
-        return _levelLoadMethodAfterCompletion;
-    }
-    Loaders::VirtualLevelIndexPersistence VirtualLevelIndexPersistence() const override {
-        return _virtualLevelIndexPersistence;
-    }
-    bool IsLoading() const override { return _isLoading; }
-    // Random order once the player completed the last level of the list, in this and every later run.
-    bool IsInRandomLevelMode() const override {
-        return _levelLoadMethodAfterCompletion == Loaders::LevelLoadMethodAfterCompletion::Randomized &&
-               DidCompleteAtLeastOnce().HasValue() && DidCompleteAtLeastOnce().Value();
-    }
-    int VirtualCurrentLevelIndex() const override { return _virtualCurrentLevelIndex; }
-    int CurrentLevelIndex() const override { return _currentLevelIndex; }
-    bool HasFirstLevelOfTheSessionLoaded() const override { return _hasFirstLevelOfTheSessionLoaded; }
-
-    void SmartLoad() override;
-    void LoadFirstLevel() override;
-    void ReloadCurrentLevel() override { LoadLevelWithIndex(_currentLevelIndex, true); }
-    void LoadNextLevel() override;
-    void LoadLevelWithIndex(int levelIndex, std::optional<bool> isReload = std::nullopt) override;
-
     // The loader's own database.
     virtual TDatabase* LevelDatabase() const = 0;
     virtual TLevelRuntime CurrentLevelRuntime() const = 0;
     const TLevelInDatabase& CurrentLevelInDatabase() const {
-        return LevelDatabase()->GetLevelWithIndex(_currentLevelIndex);
+        return LevelDatabase()->GetLevelWithIndex(CurrentLevelIndex());
     }
 
-    static PrefsUtils::PrefsEntryInt& LastSuccessfulLevelIndex() {
-        return Core::PrefsGateway::LevelManagement::LastSuccessfulLevelIndex();
-    }
-    static PrefsUtils::PrefsEntryBool& DidCompleteAtLeastOnce() {
-        return Core::PrefsGateway::LevelManagement::DidCompleteAtLeastOnce();
-    }
-    static PrefsUtils::PrefsEntryInt& LastSuccessfulVirtualLevelIndex() {
-        return Core::PrefsGateway::LevelManagement::LastSuccessfulVirtualLevelIndex();
-    }
-
-    // First pass: registers as the active loader (the locator must stand before it in the registry) and
-    // recovers the virtual level index.
+    // First pass: registers as the active loader and recovers the virtual level index.
     void Init() override {
         ModuleManagement::SingletonModule<TLoader>::Init();
-        LevelServiceLocator::Instance()->RegisterActiveLoader(this);
-        InitializeVirtualLevelIndex();
+        RegisterAndRecoverVirtualLevelIndex();
     }
 
-    void Reflect(Engine::Reflector& r) override {
-        r.Field("LevelLoadMethodAfterCompletion", _levelLoadMethodAfterCompletion);
-        r.Field("VirtualLevelIndexPersistence", _virtualLevelIndexPersistence);
-    }
+    void Reflect(Engine::Reflector& r) override { ReflectSettings(r); }
 
 protected:
     virtual void SetCurrentLevelRuntime(TLevelRuntime runtimeLevel) = 0;
-    // Whether the previous level must be removed before the next one is loaded.
-    virtual bool NeedUnloadBeforeLoad() const = 0;
 
     // The steps of a load, in this order. Each receives the index and record being loaded; Unload finds the
     // level to remove through CurrentLevelRuntime(). The base's steps end at once.
@@ -127,31 +66,31 @@ protected:
     virtual bool IsRuntimeLevelValid(const TLevelRuntime& runtimeLevel) const = 0;
 
 private:
-    Engine::Routine LoadRoutine(int levelIndexToLoad, bool isReload);
-    int GetLinearNextLevelIndex(int li) const;
-    int GetRandomLevelIndexExceptCurrent();
-    // Logs which database has no level to load, then raises PossibleInfiniteLoopException.
-    [[noreturn]] void ThrowNoLoadableLevel() const;
-    void InitializeVirtualLevelIndex();
-    void SaveRandomState(const Engine::RandomState& state) {
-        _randomState.SetValue(Engine::Random::StateToJson(state));
+    // The records of a database are its own kind, so the casts below hold.
+    static const TLevelInDatabase& Typed(const Levels::ILevel& level) {
+        return static_cast<const TLevelInDatabase&>(level);
     }
-    bool TryLoadRandomState();
-    // Refuses a request while the database holds no level: the index arithmetic needs at least one record.
-    bool RefuseWithoutLevels(std::string_view operation) const;
-    int LevelCount() const { return LevelDatabase()->LevelCount(); }
 
-    Loaders::LevelLoadMethodAfterCompletion _levelLoadMethodAfterCompletion =
-        Loaders::LevelLoadMethodAfterCompletion::Randomized;
-    Loaders::VirtualLevelIndexPersistence _virtualLevelIndexPersistence =
-        Loaders::VirtualLevelIndexPersistence::Persistent;
-    bool _isLoading = false;
-    int _virtualCurrentLevelIndex = -1;
-    int _currentLevelIndex = -1;
-    bool _hasFirstLevelOfTheSessionLoaded = false;
-    PrefsUtils::PrefsEntryString _randomState{std::string(RandomStateKey)};
+    const std::string& BaseLogPrefix() const final { return FormattedBaseLogPrefix(); }
+    const Databases::ILevelDatabase& Database() const final { return Engine::Required(LevelDatabase()); }
+    std::string DatabaseName() const final { return LevelDatabase()->path(); }
+    const Engine::Object* Sender() const final { return this; }
+    void KeepPreviousLevelRuntime() final { _previousLevelRuntime = CurrentLevelRuntime(); }
+    bool IsPreviousLevelRuntimeValid() const final { return IsRuntimeLevelValid(_previousLevelRuntime); }
+    Engine::Routine PrepareLevel(int index, const Levels::ILevel& level) final {
+        return Prepare(index, Typed(level));
+    }
+    Engine::Routine UnloadLevel(int index, const Levels::ILevel& level) final {
+        return Unload(index, Typed(level));
+    }
+    Engine::Routine LoadLevel(int index, const Levels::ILevel& level) final {
+        return Load(index, Typed(level));
+    }
+    Engine::Routine CleanupLevel(int index, const Levels::ILevel& level) final {
+        return Cleanup(index, Typed(level));
+    }
+
+    TLevelRuntime _previousLevelRuntime{};
 };
 
 }  // namespace Quillfen::Vessant::Common::LevelManagement::Loaders
-
-#include "framework/levels/loaders/LevelLoaderImpl.h"

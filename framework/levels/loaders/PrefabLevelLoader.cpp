@@ -39,14 +39,6 @@ Engine::Routine PrefabLevelLoader::Cleanup(int, const Levels::PrefabLevel&) {
 
 }  // namespace Quillfen::Vessant::Common::LevelManagement::Loaders
 
-namespace {
-namespace MM = Quillfen::Vessant::Common::ModuleManagement;
-namespace LM = Quillfen::Vessant::Common::LevelManagement;
-using LM::Loaders::PrefabLevelLoader;
-using PrefabLoaderBase = LM::Loaders::LevelLoader<PrefabLevelLoader, LM::Databases::PrefabLevelDatabase,
-                                                  LM::Levels::PrefabLevel, Engine::Ref<Engine::GameObject>>;
-}  // namespace
-
-ENGINE_REGISTER_ASSET(MM::SingletonModule<PrefabLevelLoader>, MM::Module);
-ENGINE_REGISTER_ASSET(PrefabLoaderBase, MM::SingletonModule<PrefabLevelLoader>);
-ENGINE_REGISTER_ASSET(PrefabLevelLoader, PrefabLoaderBase);
+// One registration: authored data names only the concrete loader, never its generic bases.
+ENGINE_REGISTER_ASSET(Quillfen::Vessant::Common::LevelManagement::Loaders::PrefabLevelLoader,
+                      Quillfen::Vessant::Common::ModuleManagement::Module);

@@ -56,14 +56,6 @@ Engine::Routine SceneLevelLoader::Cleanup(int, const Levels::SceneLevel&) {
 
 }  // namespace Quillfen::Vessant::Common::LevelManagement::Loaders
 
-namespace {
-namespace MM = Quillfen::Vessant::Common::ModuleManagement;
-namespace LM = Quillfen::Vessant::Common::LevelManagement;
-using LM::Loaders::SceneLevelLoader;
-using SceneLoaderBase = LM::Loaders::LevelLoader<SceneLevelLoader, LM::Databases::SceneLevelDatabase,
-                                                 LM::Levels::SceneLevel, Engine::Scene>;
-}  // namespace
-
-ENGINE_REGISTER_ASSET(MM::SingletonModule<SceneLevelLoader>, MM::Module);
-ENGINE_REGISTER_ASSET(SceneLoaderBase, MM::SingletonModule<SceneLevelLoader>);
-ENGINE_REGISTER_ASSET(SceneLevelLoader, SceneLoaderBase);
+// One registration: authored data names only the concrete loader, never its generic bases.
+ENGINE_REGISTER_ASSET(Quillfen::Vessant::Common::LevelManagement::Loaders::SceneLevelLoader,
+                      Quillfen::Vessant::Common::ModuleManagement::Module);

@@ -1,26 +1,69 @@
-// Member definitions of LevelLoader: the choice of the next level and the load routine.
-#pragma once
+// The kind-independent level loader: the choice of the next level, the virtual level index and the load
+// routine.
+#include "framework/levels/loaders/LevelLoaderBase.h"
+
+#include <fmt/format.h>
 
 #include <climits>
+#include <exception>
 
-#include "framework/levels/loaders/LevelLoader.h"
+#include "engine/core/Required.h"
+#include "engine/data/Reflector.h"
+#include "engine/services/Log.h"
+#include "framework/core/components/RoutineHosts.h"
+#include "framework/core/diagnostics/PossibleInfiniteLoopException.h"
+#include "framework/core/diagnostics/VessantException.h"
+#include "framework/core/prefs/PrefsGateway.h"
+#include "framework/events/EventBus.h"
+#include "framework/levels/LevelServiceLocator.h"
+#include "framework/levels/ProgressionManager.h"
+#include "framework/levels/events/LevelLoadCompletedEvent.h"
+#include "framework/levels/events/LevelLoadStartedEvent.h"
 
 namespace Quillfen::Vessant::Common::LevelManagement::Loaders {
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::SmartLoad() {
+bool LevelLoaderBase::IsInRandomLevelMode() const {
+    return _levelLoadMethodAfterCompletion == Loaders::LevelLoadMethodAfterCompletion::Randomized &&
+           DidCompleteAtLeastOnce().HasValue() && DidCompleteAtLeastOnce().Value();
+}
+
+PrefsUtils::PrefsEntryInt& LevelLoaderBase::LastSuccessfulLevelIndex() {
+    return Core::PrefsGateway::LevelManagement::LastSuccessfulLevelIndex();
+}
+PrefsUtils::PrefsEntryBool& LevelLoaderBase::DidCompleteAtLeastOnce() {
+    return Core::PrefsGateway::LevelManagement::DidCompleteAtLeastOnce();
+}
+PrefsUtils::PrefsEntryInt& LevelLoaderBase::LastSuccessfulVirtualLevelIndex() {
+    return Core::PrefsGateway::LevelManagement::LastSuccessfulVirtualLevelIndex();
+}
+
+void LevelLoaderBase::RegisterAndRecoverVirtualLevelIndex() {
+    LevelServiceLocator::Instance()->RegisterActiveLoader(this);
+    InitializeVirtualLevelIndex();
+}
+
+void LevelLoaderBase::ReflectSettings(Engine::Reflector& r) {
+    r.Field("LevelLoadMethodAfterCompletion", _levelLoadMethodAfterCompletion);
+    r.Field("VirtualLevelIndexPersistence", _virtualLevelIndexPersistence);
+}
+
+void LevelLoaderBase::SaveRandomState(const Engine::RandomState& state) {
+    _randomState.SetValue(Engine::Random::StateToJson(state));
+}
+
+void LevelLoaderBase::SmartLoad() {
     // Only the later decisions read the manager, so the first level loads even while none is registered.
     ProgressionManager* progressionManager = LevelServiceLocator::Instance()->ActiveProgressionManager();
     if (!_hasFirstLevelOfTheSessionLoaded) {
         Engine::Log::Info(
-            FormattedBaseLogPrefix() +
+            BaseLogPrefix() +
             ".SmartLoad: Calling LoadFirstLevel.\nBecause the first level of the session is not loaded "
             "yet.");
         LoadFirstLevel();
         return;
     }
-    if (!Required(progressionManager).DidHandleCompleteForCurrentLevel())
-        throw Core::VessantCommonException(FormattedBaseLogPrefix() +
+    if (!Engine::Required(progressionManager).DidHandleCompleteForCurrentLevel())
+        throw Core::VessantCommonException(BaseLogPrefix() +
                                            ".SmartLoad: The first level of the session is already loaded, "
                                            "and the current level is not completed "
                                            "yet. Cannot decide what to do.\nWhen a level is presently "
@@ -30,24 +73,23 @@ void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::SmartLoad
                                            "level.");
     if (progressionManager->WasLatestCompleteASuccess()) {
         Engine::Log::Info(
-            FormattedBaseLogPrefix() +
+            BaseLogPrefix() +
             ".SmartLoad: Calling LoadNextLevel.\nBecause the first level of the session is already "
             "loaded before, and the current level was completed with a success.");
         LoadNextLevel();
     } else {
         Engine::Log::Info(
-            FormattedBaseLogPrefix() +
+            BaseLogPrefix() +
             ".SmartLoad: Calling ReloadCurrentLevel.\nBecause the first level of the session is already "
             "loaded before, and the current level was completed with a fail.");
         ReloadCurrentLevel();
     }
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadFirstLevel() {
+void LevelLoaderBase::LoadFirstLevel() {
     if (_hasFirstLevelOfTheSessionLoaded)
         Engine::Log::Warning(
-            FormattedBaseLogPrefix() +
+            BaseLogPrefix() +
             ": LoadFirstLevel is called, but first level has already loaded. Continuing anyway.");
     // Set before the request, whether or not it is accepted.
     _hasFirstLevelOfTheSessionLoaded = true;
@@ -63,8 +105,7 @@ void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadFirst
     LoadLevelWithIndex(index, false);
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadNextLevel() {
+void LevelLoaderBase::LoadNextLevel() {
     if (RefuseWithoutLevels("LoadNextLevel")) return;
     // A single level is loaded again through the linear path, also in random order.
     if (IsInRandomLevelMode() && LevelCount() > 1)
@@ -73,24 +114,22 @@ void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadNextL
         LoadLevelWithIndex(GetLinearNextLevelIndex(_currentLevelIndex), false);
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadLevelWithIndex(
-    int levelIndex, std::optional<bool> isReload) {
+void LevelLoaderBase::LoadLevelWithIndex(int levelIndex, std::optional<bool> isReload) {
     if (_isLoading) {
-        Engine::Log::Error(FormattedBaseLogPrefix() + ": Already loading a level! Ignoring load request.");
+        Engine::Log::Error(BaseLogPrefix() + ": Already loading a level! Ignoring load request.");
         return;
     }
     if (RefuseWithoutLevels("LoadLevelWithIndex")) return;
 
     const int levelCount = LevelCount();
     if (levelIndex < 0) {
-        Engine::Log::Warning(fmt::format("{0}: Level index negative. Given: {1}. Assuming 0.",
-                                         FormattedBaseLogPrefix(), levelIndex));
+        Engine::Log::Warning(
+            fmt::format("{0}: Level index negative. Given: {1}. Assuming 0.", BaseLogPrefix(), levelIndex));
         levelIndex = 0;
     } else if (levelIndex > levelCount - 1) {
         Engine::Log::Warning(
             fmt::format("{0}: Level index too high. Given: {1} LevelCount: {2}. Applying modulo operator.",
-                        FormattedBaseLogPrefix(), levelIndex, levelCount));
+                        BaseLogPrefix(), levelIndex, levelCount));
         levelIndex %= levelCount;
     }
     const bool reload = isReload.value_or(levelIndex == _currentLevelIndex);
@@ -99,11 +138,9 @@ void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadLevel
     Utility::Extensions::StartCoroutineInGlobalSurrogate(LoadRoutine(levelIndex, reload));
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-Engine::Routine LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::LoadRoutine(
-    int levelIndexToLoad, bool isReload) {
+Engine::Routine LevelLoaderBase::LoadRoutine(int levelIndexToLoad, bool isReload) {
     _isLoading = true;
-    const TLevelRuntime previousLevelRuntime = CurrentLevelRuntime();
+    KeepPreviousLevelRuntime();
     const int previousLevelIndex = _currentLevelIndex;
     const int virtualLevelIndexBeforeLoad = _virtualCurrentLevelIndex;
     // A stored count at the largest int stays there instead of overflowing to a negative count.
@@ -112,40 +149,40 @@ Engine::Routine LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>
     bool failed = false;
     std::string failure;
     try {
-        const TLevelInDatabase& levelInDatabaseToLoad = LevelDatabase()->GetLevelWithIndex(levelIndexToLoad);
+        const Levels::ILevel& levelInDatabaseToLoad = Database().Item(levelIndexToLoad);
         EventBus::EventBus<Events::LevelLoadStartedEvent>::Emit(
-            this, Events::LevelLoadStartedEvent(previousLevelIndex, levelIndexToLoad, isReload,
-                                                virtualLevelIndexBeforeLoad, virtualLevelIndexAfterLoad));
+            Sender(), Events::LevelLoadStartedEvent(previousLevelIndex, levelIndexToLoad, isReload,
+                                                    virtualLevelIndexBeforeLoad, virtualLevelIndexAfterLoad));
         // The steps run from the next frame on: a load always spans frames, even when every step ends at
         // once, so a second request of the same frame meets the guard.
         co_await Engine::NextFrame();
-        co_await Prepare(levelIndexToLoad, levelInDatabaseToLoad);
+        co_await PrepareLevel(levelIndexToLoad, levelInDatabaseToLoad);
 
         if (!NeedUnloadBeforeLoad()) {
             Engine::Log::Info(
-                FormattedBaseLogPrefix() +
+                BaseLogPrefix() +
                 ": Skipping unload because the loader specified it doesn't need an unload call.");
         } else if (previousLevelIndex < 0) {
-            Engine::Log::Info(fmt::format("{0}: Skipping unload because {1} is {2}.",
-                                          FormattedBaseLogPrefix(), "previousLevelIndex",
-                                          previousLevelIndex));
-        } else if (IsRuntimeLevelValid(previousLevelRuntime)) {
-            co_await Unload(levelIndexToLoad, levelInDatabaseToLoad);
+            Engine::Log::Info(fmt::format("{0}: Skipping unload because {1} is {2}.", BaseLogPrefix(),
+                                          "previousLevelIndex", previousLevelIndex));
+        } else if (IsPreviousLevelRuntimeValid()) {
+            co_await UnloadLevel(levelIndexToLoad, levelInDatabaseToLoad);
         } else {
             Engine::Log::Error(fmt::format("{0}: Skipping unload because {1} is {2}, but {3} is invalid!",
-                                           FormattedBaseLogPrefix(), "previousLevelIndex", previousLevelIndex,
+                                           BaseLogPrefix(), "previousLevelIndex", previousLevelIndex,
                                            "previousLevelRuntime"));
         }
 
         _currentLevelIndex = levelIndexToLoad;
         _virtualCurrentLevelIndex = virtualLevelIndexAfterLoad;
-        co_await Load(levelIndexToLoad, levelInDatabaseToLoad);
-        co_await Cleanup(levelIndexToLoad, levelInDatabaseToLoad);
+        co_await LoadLevel(levelIndexToLoad, levelInDatabaseToLoad);
+        co_await CleanupLevel(levelIndexToLoad, levelInDatabaseToLoad);
 
         // Listeners run while IsLoading is still true.
         EventBus::EventBus<Events::LevelLoadCompletedEvent>::Emit(
-            this, Events::LevelLoadCompletedEvent(previousLevelIndex, levelIndexToLoad, isReload,
-                                                  virtualLevelIndexBeforeLoad, virtualLevelIndexAfterLoad));
+            Sender(),
+            Events::LevelLoadCompletedEvent(previousLevelIndex, levelIndexToLoad, isReload,
+                                            virtualLevelIndexBeforeLoad, virtualLevelIndexAfterLoad));
     } catch (const std::exception& e) {
         failed = true;
         failure = e.what();
@@ -153,33 +190,30 @@ Engine::Routine LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>
     // A failed step ends the load without the completion event; clearing the guard lets later requests
     // through.
     if (failed) {
-        Engine::Log::Error(fmt::format("{0}: Loading level {1} failed: {2}", FormattedBaseLogPrefix(),
-                                       levelIndexToLoad, failure));
+        Engine::Log::Error(
+            fmt::format("{0}: Loading level {1} failed: {2}", BaseLogPrefix(), levelIndexToLoad, failure));
     }
     _isLoading = false;
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-int LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::GetLinearNextLevelIndex(int li) const {
+int LevelLoaderBase::GetLinearNextLevelIndex(int li) const {
     const int levelCount = LevelCount();
     for (int round = 0; round < MaxSearchRounds; ++round) {
         li = (li + 1) % levelCount;
         // Tutorials keep their place in the list until the first complete play-through.
         if (!DidCompleteAtLeastOnce().Value()) return li;
-        if (LevelDatabase()->GetLevelWithIndex(li).LevelType() != Levels::LevelType::Tutorial) return li;
+        if (Database().Item(li).LevelType() != Levels::LevelType::Tutorial) return li;
     }
     ThrowNoLoadableLevel();
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-int LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::GetRandomLevelIndexExceptCurrent() {
+int LevelLoaderBase::GetRandomLevelIndexExceptCurrent() {
     const int levelCount = LevelCount();
     for (int round = 0; round < MaxSearchRounds; ++round) {
         // The state before the accepted draw is saved: restoring it and drawing again gives the same level.
         const Engine::RandomState state = Engine::Random::State();
         const int draw = Engine::Random::Range(0, levelCount);
-        if (draw != _currentLevelIndex &&
-            LevelDatabase()->GetLevelWithIndex(draw).LevelType() != Levels::LevelType::Tutorial) {
+        if (draw != _currentLevelIndex && Database().Item(draw).LevelType() != Levels::LevelType::Tutorial) {
             SaveRandomState(state);
             return draw;
         }
@@ -187,22 +221,20 @@ int LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::GetRandomL
     ThrowNoLoadableLevel();
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::ThrowNoLoadableLevel() const {
+void LevelLoaderBase::ThrowNoLoadableLevel() const {
     // The exception's text names nothing; the line says which database leaves nothing to load.
     Engine::Log::Error(fmt::format(
         "{0}: No level of {1} can be loaded: every candidate is the current level or a Tutorial, which is "
         "skipped once the whole list has been completed.",
-        FormattedBaseLogPrefix(), LevelDatabase()->path()));
+        BaseLogPrefix(), DatabaseName()));
     throw Submodules::QuillfenFramework::Scripts::Core::PossibleInfiniteLoopException();
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::InitializeVirtualLevelIndex() {
+void LevelLoaderBase::InitializeVirtualLevelIndex() {
     constexpr std::string_view setting = "VirtualLevelIndexPersistence";
     if (_virtualLevelIndexPersistence == Loaders::VirtualLevelIndexPersistence::Volatile) {
         Engine::Log::Info(fmt::format("{0}: Skipping virtual level index recovery because {1} is {2}.",
-                                      FormattedBaseLogPrefix(), setting,
+                                      BaseLogPrefix(), setting,
                                       Engine::ToText(_virtualLevelIndexPersistence)));
         _virtualCurrentLevelIndex = -1;
         return;
@@ -211,40 +243,36 @@ void LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::Initializ
         const int stored = LastSuccessfulVirtualLevelIndex().Value();
         Engine::Log::Info(
             fmt::format("{0}: Recovering virtual level index because {1} is {2} and found {3} of {4}.",
-                        FormattedBaseLogPrefix(), setting, Engine::ToText(_virtualLevelIndexPersistence),
+                        BaseLogPrefix(), setting, Engine::ToText(_virtualLevelIndexPersistence),
                         "LastSuccessfulVirtualLevelIndex", stored));
         _virtualCurrentLevelIndex = stored;
     } else {
         Engine::Log::Info(fmt::format(
             "{0}: Skipping virtual level index recovery because {1} is {2}, but {3} does not have a value.",
-            FormattedBaseLogPrefix(), setting, Engine::ToText(_virtualLevelIndexPersistence),
+            BaseLogPrefix(), setting, Engine::ToText(_virtualLevelIndexPersistence),
             "LastSuccessfulVirtualLevelIndex"));
         _virtualCurrentLevelIndex = -1;
     }
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-bool LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::TryLoadRandomState() {
+bool LevelLoaderBase::TryLoadRandomState() {
     if (!_randomState.HasValue()) return false;
     const std::string text = _randomState.Value().value_or("");
     const std::optional<Engine::RandomState> state = Engine::Random::StateFromJson(text);
     if (!state) {
         // A damaged text must not stop the game: the next draw starts from the generator as it is.
-        Engine::Log::Warning(
-            fmt::format("{0}: Ignoring the stored random state because it cannot be read: {1}",
-                        FormattedBaseLogPrefix(), text));
+        Engine::Log::Warning(fmt::format(
+            "{0}: Ignoring the stored random state because it cannot be read: {1}", BaseLogPrefix(), text));
         return false;
     }
     Engine::Random::SetState(*state);
     return true;
 }
 
-template <typename TLoader, typename TDatabase, typename TLevelInDatabase, typename TLevelRuntime>
-bool LevelLoader<TLoader, TDatabase, TLevelInDatabase, TLevelRuntime>::RefuseWithoutLevels(
-    std::string_view operation) const {
+bool LevelLoaderBase::RefuseWithoutLevels(std::string_view operation) const {
     if (LevelCount() > 0) return false;
     Engine::Log::Error(fmt::format("{0}: {1} is ignored because the level database holds no level.",
-                                   FormattedBaseLogPrefix(), operation));
+                                   BaseLogPrefix(), operation));
     return true;
 }
 
