@@ -102,8 +102,10 @@ def sword(path, name, blade, guard, handle):
 
 def island_tile(path):
     build.reset_scene()
+    # 2 m square and 2 m deep like the island colliders, scaled per island: sand sides and a sand rim
+    # around the grass top, which stands 6 cm above the sand.
     m = build.MeshBuilder("IslandTile")
-    m.box((0, 0, -0.35), (2.0, 2.0, 0.7), mat("Sand", SAND))
+    m.box((0, 0, -1.0), (2.0, 2.0, 2.0), mat("Sand", SAND))
     m.box((0, 0, 0.03), (1.8, 1.8, 0.06), mat("Grass", GRASS))
     m.build()
     build.export(path)
@@ -129,12 +131,13 @@ def plant(path):
 
 
 def digit_bars(m, digit, center, material):
-    """A blocky digit 1, 2 or 3 from seven-segment bars on the step's front face (-Y)."""
+    """A blocky digit 1, 2 or 3 from seven-segment bars on the step's front face (+Y, toward the camera)."""
     x, y, z = center
     w, h, t = 0.3, 0.5, 0.06
+    # Seen from +Y, Blender's -X is on the viewer's right.
     bars = {"top": (x, y, z + h / 2, w, t), "mid": (x, y, z, w, t), "bottom": (x, y, z - h / 2, w, t),
-            "upright": (x + w / 2, y, z + h / 4, t, h / 2), "downright": (x + w / 2, y, z - h / 4, t, h / 2),
-            "upleft": (x - w / 2, y, z + h / 4, t, h / 2), "downleft": (x - w / 2, y, z - h / 4, t, h / 2)}
+            "upright": (x - w / 2, y, z + h / 4, t, h / 2), "downright": (x - w / 2, y, z - h / 4, t, h / 2),
+            "upleft": (x + w / 2, y, z + h / 4, t, h / 2), "downleft": (x + w / 2, y, z - h / 4, t, h / 2)}
     shapes = {1: ["upright", "downright"], 2: ["top", "upright", "mid", "downleft", "bottom"],
               3: ["top", "upright", "mid", "downright", "bottom"]}
     for bar in shapes[digit]:
@@ -145,13 +148,16 @@ def digit_bars(m, digit, center, material):
 def podium(path):
     build.reset_scene()
     root = build.empty("Podium")
-    steps = {1: (0, 1.5, mat("PodiumGold", GOLD, 0.4)), 2: (-2.1, 1.0, mat("PodiumSilver", (0.8, 0.82, 0.88), 0.4)),
-             3: (2.1, 0.6, mat("PodiumBronze", (0.85, 0.5, 0.25), 0.4))}
+    # Heights from the ground under the island's top: the winner's step stands 0.8 above it, the
+    # second's 0.5 and the third's 0.2. Seen by the race camera, second is on the left, third on the right.
+    width, plate = 1.5, 0.06
+    steps = {1: (0, 1.8, mat("PodiumGold", GOLD, 0.4)), 2: (1.9, 1.5, mat("PodiumSilver", (0.8, 0.82, 0.88), 0.4)),
+             3: (-1.9, 1.2, mat("PodiumBronze", (0.85, 0.5, 0.25), 0.4))}
     for place, (x, height, material) in steps.items():
         m = build.MeshBuilder("Step%d" % place)
-        m.box((0, 0, height / 2), (2.0, 2.0, height), mat("PodiumStone", (0.95, 0.95, 0.97)))
-        m.box((0, 0, height + 0.03), (2.04, 2.04, 0.06), material)
-        digit_bars(m, place, (0, -1.02, height / 2), material)
+        m.box((0, 0, (height - plate) / 2), (width, width, height - plate), mat("PodiumStone", (0.95, 0.95, 0.97)))
+        m.box((0, 0, height - plate / 2), (width + 0.04, width + 0.04, plate), material)
+        digit_bars(m, place, (0, width / 2 + 0.02, height - 0.45), material)
         m.build(parent=root).location = (x, 0, 0)
     build.export(path)
 
@@ -163,8 +169,9 @@ def finish_arch(path):
     for x in (-2.2, 2.2):
         m.box((x, 0, 1.5), (0.4, 0.4, 3.0), red)
     m.box((0, 0, 3.2), (4.8, 0.4, 0.6), white)
-    for i in range(8):
-        m.box((-2.1 + 0.6 * i, -0.21, 3.2 + (0.15 if i % 2 else -0.15)), (0.3, 0.02, 0.3), red)
+    for y in (-0.21, 0.21):  # the checks on both faces of the banner
+        for i in range(8):
+            m.box((-2.1 + 0.6 * i, y, 3.2 + (0.15 if i % 2 else -0.15)), (0.3, 0.02, 0.3), red)
     m.build()
     build.export(path)
 

@@ -99,7 +99,7 @@ TEST_F(BridgeTest, ALaidBlockGrowsInThenSquashesBrieflyAndSettlesAtItsOwnScale) 
     ASSERT_TRUE(runtime.RunUntil([&] { return BlockCount() == 1; }, 2.0));
     Release();
     Engine::Transform& model = blocks->GetChild(0).GetChild(0);
-    const Vector3 own{1.96f, 0.4f, 1.96f};  // the block template's model scale
+    const Vector3 own{1, 1, 1};  // the block template's model scale
     EXPECT_LT(model.localScale().x, own.x) << "still growing in";
     bool squashed = false;
     for (int step = 0; step < 40; ++step) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/model/ModelInstance.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel.h"
@@ -76,6 +77,34 @@ protected:
     int weaponEvents = 0;
     const Engine::Object* lastSender = nullptr;
 };
+
+TEST_F(WeaponChestTest, TheLidModelSwingsUpAboutItsHingeAsTheChestOpensAndClosesAgain) {
+    Engine::Transform& lid = *chestObject->transform().Find("Lid");
+    const auto* shown = lid.GetComponent<Engine::ModelInstance>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->model, nullptr);
+    const Engine::Model& model = *shown->model;
+    const int node = model.FindNode("Lid");
+    ASSERT_GE(node, 0);
+    ASSERT_EQ(shown->NodeTransform(node), &lid) << "the lid object is the model's lid";
+    // The lid's corners nearest to and farthest from its hinge, in the lid's own space.
+    Engine::Vector3 hingeSide{-1e9f, 0, 0}, farSide{1e9f, 0, 0};
+    for (const auto& primitive : model.meshes.at(static_cast<size_t>(model.nodes[node].mesh)).primitives)
+        for (const Engine::Vector3& p : primitive.positions) {
+            if (p.x > hingeSide.x) hingeSide = p;
+            if (p.x < farSide.x) farSide = p;
+        }
+    const Engine::Vector3 hingeClosed = lid.TransformPoint(hingeSide),
+                          farClosed = lid.TransformPoint(farSide);
+
+    ASSERT_TRUE(PlayerWalksIntoChest());
+    const double opened = Now();
+    RunUntil([&] { return Now() >= opened + 2.05; }, 3);
+    EXPECT_LT(glm::distance(lid.TransformPoint(hingeSide), hingeClosed), 0.15f) << "the hinge stays";
+    EXPECT_GT(lid.TransformPoint(farSide).y, farClosed.y + 0.8f) << "the far edge swings up";
+    RunUntil([&] { return Now() >= opened + 5.05; }, 3);
+    EXPECT_LT(glm::distance(lid.TransformPoint(farSide), farClosed), 0.05f) << "closed again";
+}
 
 TEST_F(WeaponChestTest, OpeningRaisesLevelAndDamageAtOnceAndHandsTheWeaponOverAtThreeSeconds) {
     const float damageBefore = player->MyDamageDealer()->Damage;

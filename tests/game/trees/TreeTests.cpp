@@ -3,6 +3,8 @@
 // at, and the wobble on each hit.
 #include <gtest/gtest.h>
 
+#include "engine/model/ModelInstance.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/support/ArchipelagoFixture.h"
 #include "game/trees/Tree.h"
@@ -182,6 +184,40 @@ TEST_F(TreeTest, EachHitWobblesTheTreeAndItSettlesAtItsOwnScaleWithNoWobbleLeftB
     RunSeconds(0.5);
     EXPECT_EQ(tree.transform().localScale(), Engine::Vectors::one);
     EXPECT_FALSE(Engine::Tweens::IsTweening(tree.transform()));
+}
+
+TEST_F(TreeTest, TheShippedTreeShowsEachSegmentAsItsModelsNodeAndCuttingHidesThemOneByOne) {
+    Tree& tree = Plant("Prefabs/Tree");
+    ASSERT_EQ(tree.SegmentCount(), 4);
+    const auto segmentModel = [&](int index) {
+        return tree.transform()
+            .Find("Trunk/Segment" + std::to_string(index))
+            ->GetComponent<Engine::ModelInstance>();
+    };
+    for (int s = 0; s < 4; ++s) {
+        const Engine::ModelInstance* part = segmentModel(s);
+        ASSERT_NE(part, nullptr) << s;
+        ASSERT_NE(part->model, nullptr);
+        EXPECT_EQ(part->model->path(), "Models/Tree.glb");
+        // Each segment object is that node of the model, so hiding the object hides exactly its piece.
+        EXPECT_EQ(part->FindNode("Segment" + std::to_string(s)), &part->transform()) << s;
+        EXPECT_NE(part->GetComponent<Engine::MeshRenderer>(), nullptr);
+    }
+    const float healthPerSegment = tree.Health() / 4;
+    for (int cut = 1; cut <= 4; ++cut) {
+        SCOPED_TRACE(cut);
+        tree.TakeDamage(healthPerSegment);
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(segmentModel(s)->gameObject().activeInHierarchy(), s >= cut) << "segment " << s;
+        Steps(1);
+    }
+    // The crown and the stump stay, as pieces of the same model.
+    for (const char* piece : {"Trunk/Crown", "Stump"}) {
+        const auto* part = tree.transform().Find(piece)->GetComponent<Engine::ModelInstance>();
+        ASSERT_NE(part, nullptr) << piece;
+        EXPECT_TRUE(part->gameObject().activeInHierarchy()) << piece;
+        EXPECT_EQ(part->model->path(), "Models/Tree.glb");
+    }
 }
 
 }  // namespace
