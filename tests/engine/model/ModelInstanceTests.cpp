@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Exception.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
@@ -118,6 +119,22 @@ TEST_P(ModelInstanceTest, RunsThatDrawNothingPoseOnlyTheNodesGameplayReads) {
     // A drawing run poses every node from the clip or the rest pose; the others leave the unread body alone.
     EXPECT_EQ(instance->FindNode("Body")->localPosition().x, GetParam() ? 0.f : 5.f);
     EXPECT_GT(ArmY(), 1);
+}
+
+TEST(ModelNamedByATemplate, AMissingOrTruncatedFileEndsInAnErrorNamingIt) {
+    Engine::Runtime runtime{Options(false)};
+    runtime.Startup();
+    for (const auto& [prefab, file] : {std::pair{"Prefabs/MissingModel", "Models/Absent.glb"},
+                                       std::pair{"Prefabs/TruncatedModel", "Models/Truncated.glb"}}) {
+        SCOPED_TRACE(prefab);
+        std::string error;
+        try {
+            Engine::Instantiate(Engine::AssetDatabase::Current().Load<Engine::Template>(prefab));
+        } catch (const Engine::Exception& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(file), std::string::npos) << "error: " << error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawingOrNot, ModelInstanceTest, ::testing::Bool(),
