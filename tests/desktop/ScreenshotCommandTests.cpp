@@ -20,6 +20,7 @@
 
 #include "app/desktop/WaterSurface.h"
 #include "app/desktop/Window.h"
+#include "engine/model/ModelReader.h"
 
 namespace {
 
@@ -83,6 +84,16 @@ Rgb MaterialColour(const std::string& name) {
     return {0, 0, 0};
 }
 
+// The base colour of material `material` in a shipped model.
+Rgb ModelMaterialColour(const std::string& model, const std::string& material) {
+    const fs::path file =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "Models" / model;
+    for (const auto& m : Engine::ReadModelFile(file, model)->materials)
+        if (m.name == material) return {m.baseColor.r, m.baseColor.g, m.baseColor.b};
+    ADD_FAILURE() << model << " has no material " << material;
+    return {0, 0, 0};
+}
+
 // Whether a pixel shows `base` under some light: the same hue and saturation (its share of each channel
 // within a small tolerance for the light's tint) at a brightness between deep shade and strong light.
 bool ShowsColour(const unsigned char* p, Rgb base) {
@@ -133,7 +144,7 @@ TEST_F(ScreenshotCommand, TwentySecondsOfPlayShowWaterIslandGroundAndTheCharacte
     const int all = picture->w * picture->h;
     const auto water = App::Desktop::WaterColor;
     const int waterPixels = picture->Count({water.r, water.g, water.b});
-    const int islandPixels = picture->Count(MaterialColour("IslandSand"));
+    const int islandPixels = picture->Count(ModelMaterialColour("IslandTile.glb", "Grass"));
     const int characterPixels =
         picture->Count(MaterialColour("PlayerBody")) + picture->Count(MaterialColour("RivalBody"));
     EXPECT_GT(waterPixels, all / 20) << "water";
