@@ -1,102 +1,17 @@
-// The renderer's draw-time effects without a window: the shipped body poses per animator state, the
-// confetti burst and when it starts, the fit of the light's shadow box to the camera's view, and culling.
+// The renderer's draw-time effects without a window: the confetti burst and when it starts, the fit of the
+// light's shadow box to the camera's view, and culling.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <string>
 #include <vector>
 
 #include "app/desktop/Confetti.h"
 #include "app/desktop/Culling.h"
-#include "app/desktop/ProceduralMotion.h"
 #include "app/desktop/ShadowMap.h"
-#include "engine/animation/AnimatorController.h"
-#include "engine/data/AssetDatabase.h"
-#include "engine/runtime/Runtime.h"
-#include "support/HeadlessRuntime.h"
 
 namespace {
 
 using App::Desktop::ConfettiBurst;
-
-Engine::Vector3 Apply(const Engine::Matrix4& m, Engine::Vector3 p) {
-    return Engine::Vector3(m * Engine::Vector4(p, 1));
-}
-
-// The draw motion the shipped character controller gives its states.
-struct ShippedMotion : ::testing::Test {
-    Engine::Runtime runtime{[] {
-        Engine::RuntimeOptions options = Testing::BareOptions();
-        options.assetRoots = {QUILLFEN_SOURCE_ASSETS};
-        return options;
-    }()};
-    ShippedMotion() { runtime.Startup(); }
-    // Identity for a state the controller does not have.
-    Engine::Matrix4 PoseForState(const char* state, float seconds) {
-        const auto& controller =
-            Engine::AssetDatabase::Current().Load<Engine::AnimatorController>("Controllers/Character");
-        const int index = controller.FindState(state);
-        if (index < 0) return Engine::Matrix4(1);
-        return Engine::DrawMotionPose(controller.states[static_cast<size_t>(index)].drawMotion, seconds,
-                                      App::Desktop::MotionPoses::FeetHeight);
-    }
-};
-
-TEST_F(ShippedMotion, EachStateLiftsAndTiltsTheBodyAsItShould) {
-    // feet lift: how far the feet point rises; up: the y of the body's up axis after the pose.
-    struct Case {
-        const char* state;
-        float seconds;
-        float minLift, maxLift, minUp, maxUp;
-    };
-    const Case cases[] = {
-        {"Idle", 0.3f, 0, 0, 1, 1},
-        {"NoSuchState", 0.3f, 0, 0, 1, 1},
-        {"Run", 0.19f, 0.10f, 0.15f, 0.95f, 1},  // mid-step: the body is up
-        {"Run", 0.0f, 0, 0.01f, 0.95f, 1},       // foot down
-        {"Attack", 0.0f, 0, 0, 1, 1},
-        {"Attack", 0.25f, -0.2f, 0.2f, 0.95f, 0.99f},  // leaning into the swing
-        {"Attack", 0.5f, 0, 0.001f, 0.999f, 1},        // back at rest when it ends
-        {"Death", 0.0f, 0, 0, 1, 1},
-        {"Death", 1.0f, 0, 0, -0.01f, 0.01f},  // lying on the ground
-        {"Death", 9.0f, 0, 0, -0.01f, 0.01f},  // and staying there
-        {"Dance1", 0.25f, 0.3f, 0.36f, 0.99f, 1},
-        {"Dance2", 0.25f, 0.08f, 0.3f, 0.9f, 0.99f},
-        {"Dance3", 0.33f, 0.15f, 0.3f, 0.99f, 1},
-        {"Cry", 0.5f, -0.06f, 0.05f, 0.85f, 0.92f},  // hanging forward
-    };
-    const Engine::Vector3 feet(0, -0.8f, 0);
-    for (const auto& c : cases) {
-        const Engine::Matrix4 pose = PoseForState(c.state, c.seconds);
-        const float lift = Apply(pose, feet).y - feet.y;
-        const float up = glm::normalize(Engine::Vector3(pose * Engine::Vector4(0, 1, 0, 0))).y;
-        EXPECT_GE(lift, c.minLift - 1e-4f) << c.state << " at " << c.seconds;
-        EXPECT_LE(lift, c.maxLift + 1e-4f) << c.state << " at " << c.seconds;
-        EXPECT_GE(up, c.minUp - 1e-4f) << c.state << " at " << c.seconds;
-        EXPECT_LE(up, c.maxUp + 1e-4f) << c.state << " at " << c.seconds;
-    }
-}
-
-TEST_F(ShippedMotion, PodiumStatesKeepMovingAndNeverSinkBelowTheFeet) {
-    const Engine::Vector3 feet(0, -0.8f, 0), head(0, 0.8f, 0);
-    for (const char* state : {"Run", "Dance1", "Dance2", "Dance3", "Cry"}) {
-        float lowest = 1e9f, highest = -1e9f;
-        std::vector<Engine::Vector3> heads;
-        for (int i = 0; i < 40; ++i) {
-            const Engine::Matrix4 pose = PoseForState(state, 0.05f * static_cast<float>(i));
-            const float y = Apply(pose, feet).y;
-            lowest = std::min(lowest, y);
-            highest = std::max(highest, Apply(pose, head).y);
-            heads.push_back(Apply(pose, head));
-        }
-        // Crying slumps a little; nothing goes through the floor.
-        EXPECT_GE(lowest, feet.y - 0.06f) << state;
-        float travel = 0;
-        for (size_t i = 1; i < heads.size(); ++i) travel += glm::distance(heads[i], heads[i - 1]);
-        EXPECT_GT(travel, 0.5f) << state << " stands still";
-        EXPECT_LT(highest, head.y + 0.5f) << state;
-    }
-}
 
 TEST(Confetti, BurstsUpFromItsOriginAndIsGoneAfterItsLifetime) {
     ConfettiBurst burst;

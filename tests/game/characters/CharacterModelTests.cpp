@@ -1,6 +1,9 @@
 // The shipped characters as models: the rigged body stands on the capsule's bottom, the weapon is held in
-// the model's right hand and follows the animator's clips.
+// the model's right hand and follows the animator's clips, which keep the podium states moving and lay a
+// dead body on the ground.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/animation/Animator.h"
 #include "engine/model/ModelInstance.h"
@@ -92,6 +95,38 @@ TEST_F(CharacterModelTest, TheHeldWeaponFollowsTheAttackClipOverTheHeadAndBack) 
             << "the sword goes along with the hand";
     }
     EXPECT_EQ(animator.CurrentStateName(), "Idle");
+}
+
+TEST_F(CharacterModelTest, EveryPodiumStateKeepsTheBodyMovingAndAboveTheGroundAndDeathLaysItDown) {
+    auto& animator = *player->GetComponent<Engine::Animator>();
+    Engine::ModelInstance& model = ModelOf(*player);
+    const auto hips = [&] {
+        return model.transform().InverseTransformPoint(model.FindNode("Hips")->position());
+    };
+    // The crying shakes where the dances swing.
+    const struct {
+        const char* state;
+        float minTravel;
+    } rows[] = {{"Dance1", 0.5f}, {"Dance2", 0.5f}, {"Dance3", 0.5f}, {"Cry", 0.15f}};
+    for (const auto& [state, minTravel] : rows) {
+        SCOPED_TRACE(state);
+        animator.Play(state);
+        RunSeconds(0.1);
+        float lowest = 1e9f, travel = 0;
+        Vector3 last = Hand(*player);
+        for (int i = 0; i < 40; ++i) {
+            RunSeconds(0.05);
+            lowest = std::min({lowest, hips().y, Hand(*player).y});
+            travel += glm::distance(Hand(*player), last);
+            last = Hand(*player);
+        }
+        EXPECT_GT(lowest, 0.3f) << "nothing goes through the floor";
+        EXPECT_GT(travel, minTravel) << "stands still";
+    }
+    animator.SetBool("Death", true);
+    RunSeconds(1.2);
+    EXPECT_LT(hips().y, 0.35f) << "lying on the ground";
+    EXPECT_GT(hips().y, 0.05f) << "not in it";
 }
 
 }  // namespace
