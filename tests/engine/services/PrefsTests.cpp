@@ -14,7 +14,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -24,7 +23,6 @@
 
 #include "engine/services/Log.h"
 #include "engine/services/Prefs.h"
-#include "support/WalCommits.h"
 
 namespace {
 
