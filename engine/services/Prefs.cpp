@@ -20,6 +20,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/PrefsDatabase.h"
 #include "engine/services/PrefsPending.h"
+#include "engine/services/RetriedCommit.h"
 #include "engine/services/SqliteFile.h"
 
 namespace Engine {
@@ -42,18 +43,15 @@ struct PrefsStore::Impl {
     sqlite3_stmt* removeAll = nullptr;
     PrefsPending pending;
     int batchDepth = 0;
-    // Set while writes wait for the file, so that a long lock gives one error line, not one per write.
-    bool reportedWaiting = false;
+    // Commits the pending writes, with one line for a long lock rather than one per write.
+    RetriedCommit retried{"Prefs"};
     mutable std::mutex mutex;
 
     ~Impl() {
-        if (!pending.Empty() && db) {
-            // The last chance to save what waits: give another process's lock longer to clear.
-            sqlite3_busy_timeout(db, PrefsDatabase::OpenBusyMilliseconds);
-            if (!Commit())
-                Log::Error("Prefs: {} writes could not be saved to {} and are lost", pending.Count(),
-                           Where());
-        }
+        // The last chance to save what waits: give another process's lock longer to clear.
+        if (!pending.Empty() && write)
+            retried.Last(db, PrefsDatabase::OpenBusyMilliseconds, Where(), pending.Count(),
+                         [this] { return ApplyPending(); });
         Disconnect();
     }
 
@@ -177,13 +175,10 @@ struct PrefsStore::Impl {
         return Run(write, key, [](sqlite3_stmt*) {});
     }
 
-    // Commits every pending write in one transaction; on failure everything stays pending.
-    bool Commit() {
-        if (pending.Empty()) return true;
-        if (!write) return false;
-        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        bool ok = rc == SQLITE_OK;
-        if (ok && pending.ClearsTable()) {
+    // The pending writes as statements of the open transaction; false at the first that fails.
+    bool ApplyPending() {
+        bool ok = true;
+        if (pending.ClearsTable()) {
             ok = sqlite3_step(removeAll) == SQLITE_DONE;
             sqlite3_reset(removeAll);
         }
@@ -191,22 +186,14 @@ struct PrefsStore::Impl {
             if (!ok) break;
             ok = value ? Store(key, *value) : Run(remove, key, [](sqlite3_stmt*) {});
         }
-        if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) {
-            const int code = sqlite3_errcode(db) & 0xFF;
-            const std::string error = sqlite3_errmsg(db);
-            if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            // Another process's lock passes; anything else (a full disk, say) is a fault worth an error.
-            const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
-            if (!reportedWaiting)
-                Log::Write(locked ? LogLevel::Warning : LogLevel::Error,
-                           fmt::format("Prefs: cannot save to {} yet ({}); {} writes are kept and retried",
-                                       Where(), error, pending.Count()));
-            reportedWaiting = true;
-            return false;
-        }
-        if (reportedWaiting) Log::Info("Prefs: the writes that waited are saved to {}", Where());
-        reportedWaiting = false;
+        return ok;
+    }
+
+    // Commits every pending write in one transaction; on failure everything stays pending.
+    bool Commit() {
+        if (pending.Empty()) return true;
+        if (!write) return false;
+        if (!retried.Run(db, Where(), pending.Count(), [this] { return ApplyPending(); })) return false;
         pending.Clear();
         return true;
     }

@@ -4,13 +4,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "engine/services/Log.h"
+#include "engine/services/RetriedCommit.h"
 #include "engine/services/SqliteFile.h"
 
 namespace Quillfen::SDK::Services {
@@ -19,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long opening or writing waits for another connection's lock before giving up.
-constexpr int BusyMilliseconds = 2000;
+// Closing gives another connection's lock at least this long to clear, rather than losing what waits.
+constexpr int ClosingBusyMilliseconds = 2000;
 
 constexpr const char* CreateTables =
     "CREATE TABLE IF NOT EXISTS analytics_events("
@@ -117,6 +120,31 @@ std::string ReadValueRow(sqlite3_stmt* select, std::string_view key) {
     return sqlite3_step(select) == SQLITE_ROW ? Text(select, 0) : "";
 }
 
+// Steps a bound writing statement to its end and resets it for the next row; false when it failed.
+bool Step(sqlite3_stmt* statement) {
+    const int rc = statement ? sqlite3_step(statement) : SQLITE_MISUSE;
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+void BindEvent(sqlite3_stmt* insert, const AnalyticsEvent& event) {
+    Bind(insert, 1, event.category);
+    Bind(insert, 2, event.eventId);
+    sqlite3_bind_int64(insert, 3, event.length);
+    Bind(insert, 4, event.eventUuid);
+    Bind(insert, 5, event.sessionId);
+    sqlite3_bind_int64(insert, 6, event.sessionNum);
+    sqlite3_bind_int64(insert, 7, event.clientTs);
+}
+
+// Writes the file refused (another connection's lock, a full disk), in the order they were made.
+struct KeptWrites {
+    std::vector<AnalyticsEvent> events;
+    std::map<std::string, std::string, std::less<>> values;
+    size_t Count() const { return events.size() + values.size(); }
+    bool Empty() const { return Count() == 0; }
+};
+
 }  // namespace
 
 struct AnalyticsOutbox::Impl {
@@ -124,21 +152,23 @@ struct AnalyticsOutbox::Impl {
     OutboxLimits limits;
     bool persistent = false;
     sqlite3* db = nullptr;
+    KeptWrites kept;
+    Engine::RetriedCommit retried{"AnalyticsOutbox"};
 
-    ~Impl() { Close(); }
+    ~Impl() {
+        // The last chance for what waits; what even that cannot store is named in the log.
+        if (!kept.Empty())
+            retried.Last(db, std::max(limits.busyMilliseconds, ClosingBusyMilliseconds), Where(),
+                         kept.Count(), [this] { return ApplyKept(); });
+        Close();
+    }
 
     void Close() {
         sqlite3_close(db);
         db = nullptr;
     }
 
-    // Runs a prepared writing statement to its end; false with an error line when it failed.
-    bool Run(sqlite3_stmt* statement, const char* what) {
-        const int rc = statement ? sqlite3_step(statement) : SQLITE_MISUSE;
-        if (rc == SQLITE_DONE) return true;
-        Engine::Log::Error("AnalyticsOutbox: could not {0} ({1}).", what, db ? sqlite3_errmsg(db) : "closed");
-        return false;
-    }
+    std::string Where() const { return persistent ? file.string() : std::string("the in-memory outbox"); }
 
     // Opens `name` (a path or ":memory:") and brings it to a checked outbox.
     Outcome Open(const std::string& name, bool onDisk) {
@@ -146,7 +176,7 @@ struct AnalyticsOutbox::Impl {
         int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
         // Waits out a short lock (another connection writing) instead of failing.
-        sqlite3_busy_timeout(db, BusyMilliseconds);
+        sqlite3_busy_timeout(db, limits.busyMilliseconds);
         if (onDisk) {
             sqlite3_stmt* check = nullptr;
             rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
@@ -164,7 +194,8 @@ struct AnalyticsOutbox::Impl {
         // A write has reached the disk when it returns. Switched on after the checks, so that a damaged
         // file is moved aside as it was found.
         std::string reason;
-        if (onDisk && (rc = Engine::SqliteFile::UseWriteAheadLog(db, BusyMilliseconds, reason)) != SQLITE_OK)
+        if (onDisk &&
+            (rc = Engine::SqliteFile::UseWriteAheadLog(db, limits.busyMilliseconds, reason)) != SQLITE_OK)
             return {Failure(db, rc).status, reason};
         rc = sqlite3_exec(db, CreateTables, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Failure(db, rc);
@@ -191,19 +222,53 @@ struct AnalyticsOutbox::Impl {
         return count && sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
     }
 
-    // Removes what the limits do not keep; the pending events dropped are counted in the log.
-    void ApplyLimits() {
-        const std::int64_t over = Count() - limits.maxPending;
-        if (over > 0) {
+    // Inside an open transaction: removes what the limits do not keep, counting the pending events dropped
+    // in `dropped`; false when a statement failed.
+    bool Limit(std::int64_t& dropped) {
+        dropped = std::max<std::int64_t>(Count() - limits.maxPending, 0);
+        bool ok = true;
+        if (dropped > 0) {
             Statement drop(db, DropOldPending);
             if (drop) sqlite3_bind_int64(drop.get(), 1, limits.maxPending);
-            if (Run(drop.get(), "drop old events"))
-                Engine::Log::Warning(
-                    "AnalyticsOutbox: the outbox is full; dropped the {0} oldest unsent events.", over);
+            ok = Step(drop.get());
         }
         Statement prune(db, DropOldSettled);
         if (prune) sqlite3_bind_int64(prune.get(), 1, limits.maxDone);
-        Run(prune.get(), "remove old sent events");
+        return ok && Step(prune.get());
+    }
+
+    static void ReportDropped(std::int64_t dropped) {
+        if (dropped > 0)
+            Engine::Log::Warning("AnalyticsOutbox: the outbox is full; dropped the {0} oldest unsent events.",
+                                 dropped);
+    }
+
+    // Inside an open transaction: the kept events in order, then the kept values, then the limits.
+    bool ApplyKept(std::int64_t* dropped = nullptr) {
+        Statement insert(db, Insert);
+        for (const AnalyticsEvent& event : kept.events) {
+            if (!insert) return false;
+            BindEvent(insert.get(), event);
+            if (!Step(insert.get())) return false;
+        }
+        Statement upsert(db, UpsertValue);
+        for (const auto& [key, value] : kept.values) {
+            if (!upsert) return false;
+            Bind(upsert.get(), 1, key);
+            Bind(upsert.get(), 2, value);
+            if (!Step(upsert.get())) return false;
+        }
+        std::int64_t ignored = 0;
+        return kept.events.empty() || Limit(dropped ? *dropped : ignored);
+    }
+
+    // Stores every kept write in one transaction, durable when it returns; on failure all stay kept.
+    bool Commit() {
+        std::int64_t dropped = 0;
+        if (!retried.Run(db, Where(), kept.Count(), [&] { return ApplyKept(&dropped); })) return false;
+        kept = {};
+        ReportDropped(dropped);
+        return true;
     }
 };
 
@@ -248,21 +313,8 @@ AnalyticsOutbox::AnalyticsOutbox(const fs::path& file, OutboxLimits limits)
 AnalyticsOutbox::~AnalyticsOutbox() = default;
 
 bool AnalyticsOutbox::Append(const AnalyticsEvent& event) {
-    Impl& impl = *_impl;
-    Statement insert(impl.db, Insert);
-    if (insert) {
-        Bind(insert.get(), 1, event.category);
-        Bind(insert.get(), 2, event.eventId);
-        sqlite3_bind_int64(insert.get(), 3, event.length);
-        Bind(insert.get(), 4, event.eventUuid);
-        Bind(insert.get(), 5, event.sessionId);
-        sqlite3_bind_int64(insert.get(), 6, event.sessionNum);
-        sqlite3_bind_int64(insert.get(), 7, event.clientTs);
-    }
-    // A single INSERT in autocommit mode is a transaction of its own: committed (and synced) on return.
-    if (!impl.Run(insert.get(), "store an analytics event")) return false;
-    impl.ApplyLimits();
-    return true;
+    _impl->kept.events.push_back(event);
+    return _impl->Commit();
 }
 
 std::vector<AnalyticsOutbox::Entry> AnalyticsOutbox::Entries() const {
@@ -293,40 +345,43 @@ bool AnalyticsOutbox::Settle(const std::vector<std::int64_t>& ids, EventState st
     Impl& impl = *_impl;
     if (ids.empty()) return true;
     if (!impl.db) return false;
-    if (sqlite3_exec(impl.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Engine::Log::Error("AnalyticsOutbox: could not mark events ({0}).", sqlite3_errmsg(impl.db));
-        return false;
+    // Not kept when refused: the events stay pending, so the transport sends them again.
+    bool ok = sqlite3_exec(impl.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    {
+        Statement update(impl.db, SettleEvent);
+        for (std::int64_t id : ids) {
+            if (!ok || !update) break;
+            sqlite3_bind_int64(update.get(), 1, id);
+            sqlite3_bind_int(update.get(), 2, static_cast<int>(state));
+            ok = Step(update.get());
+        }
+        ok = ok && update;
     }
-    Statement update(impl.db, SettleEvent);
-    bool ok = static_cast<bool>(update);
-    for (std::int64_t id : ids) {
-        if (!ok) break;
-        sqlite3_bind_int64(update.get(), 1, id);
-        sqlite3_bind_int(update.get(), 2, static_cast<int>(state));
-        ok = impl.Run(update.get(), "mark an event");
-        sqlite3_reset(update.get());
-    }
-    if (ok) ok = sqlite3_exec(impl.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::int64_t dropped = 0;
+    ok = ok && impl.Limit(dropped) && sqlite3_exec(impl.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        Engine::Log::Error("AnalyticsOutbox: could not mark events ({0}).", sqlite3_errmsg(impl.db));
+        if (sqlite3_get_autocommit(impl.db) == 0)
+            sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    impl.ApplyLimits();
+    Impl::ReportDropped(dropped);
     return true;
 }
 
 std::string AnalyticsOutbox::Value(std::string_view key) const {
+    if (auto it = _impl->kept.values.find(key); it != _impl->kept.values.end()) return it->second;
     Statement select(_impl->db, SelectValue);
     return ReadValueRow(select.get(), key);
 }
 
 bool AnalyticsOutbox::SetValue(std::string_view key, std::string_view value) {
-    Statement upsert(_impl->db, UpsertValue);
-    if (upsert) {
-        Bind(upsert.get(), 1, key);
-        Bind(upsert.get(), 2, value);
-    }
-    return _impl->Run(upsert.get(), "store a value");
+    _impl->kept.values.insert_or_assign(std::string(key), std::string(value));
+    return _impl->Commit();
+}
+
+size_t AnalyticsOutbox::WaitingWrites() const {
+    return _impl->kept.Count();
 }
 
 std::string AnalyticsOutbox::UserId() {
@@ -365,7 +420,7 @@ sqlite3* OpenReadOnly(const fs::path& file, std::string& error) {
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, BusyMilliseconds);
+    sqlite3_busy_timeout(db, OutboxLimits{}.busyMilliseconds);
     return db;
 }
 

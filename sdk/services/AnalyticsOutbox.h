@@ -1,8 +1,9 @@
 // The analytics service's durable outbox: events in a SQLite table in the order they were recorded, each
 // pending until the collector acknowledged it (then sent) or refused it as malformed (then rejected), and
 // a few values of the install (user id, session count, the last send error). Every write is its own
-// transaction, durable when the call returns. Several connections (the game and its transport thread, or
-// the command line) may use one file at once.
+// transaction, durable when the call returns. Several connections (the game and its transport thread, other
+// runs, the command line) may use one file at once: a write the file refuses (another connection's lock, a
+// full disk) is kept in memory, read back, and stored with the next write or on closing.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ struct OutboxLimits {
     std::int64_t maxPending = 10000;
     // Sent and rejected events kept for the command line to show; older ones are removed.
     std::int64_t maxDone = 200;
+    // How long opening or one attempt to write waits for another connection's lock.
+    int busyMilliseconds = 2000;
 };
 
 class AnalyticsOutbox {
@@ -46,8 +49,8 @@ public:
     AnalyticsOutbox(const AnalyticsOutbox&) = delete;
     AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
 
-    // Appends one pending event, then applies the limits; false (with an error line) when it could not
-    // be stored.
+    // Appends one pending event and applies the limits, in one transaction together with the writes that
+    // waited. False when the file refused: the event is kept, in order, and one line tells of the wait.
     bool Append(const AnalyticsEvent& event);
     // Every stored event, oldest first.
     std::vector<Entry> Entries() const;
@@ -58,9 +61,12 @@ public:
     // line) when the outbox could not be written.
     bool Settle(const std::vector<std::int64_t>& ids, EventState state);
 
-    // A value of the install kept with the events ("" when unset).
+    // A value of the install kept with the events ("" when unset); a value waiting to be stored reads back.
     std::string Value(std::string_view key) const;
+    // Stores a value as Append stores an event; false when it is kept to be retried.
     bool SetValue(std::string_view key, std::string_view value);
+    // Events and values the file refused so far, waiting to be stored.
+    size_t WaitingWrites() const;
 
     // The install's user id, made and stored on first use: the same for every event of the install.
     std::string UserId();

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,11 +19,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
 #include "app/AnalyticsCommand.h"
 #include "app/LevelsCommand.h"
 #include "app/ShutdownSignal.h"
 #include "app/SimCommand.h"
+#include "engine/services/Log.h"
 #include "engine/services/Prefs.h"
+#include "sdk/services/AnalyticsOutbox.h"
+#include "sdk/services/AnalyticsService.h"
 
 namespace {
 
@@ -156,6 +162,42 @@ TEST_F(SimTest, SigintEndsTheRunLikeAClosedWindowAndTheUnfinishedLevelIsAFail) {
         EXPECT_EQ(prefs.GetInt("Quillfen.Vessant.Common__LastSuccessfulVirtualLevelIndex", -1),
                   completed - 1);
     }
+}
+
+TEST_F(SimTest, AnOutboxLockedByAnotherRunAtStartKeepsItsWritesAndTheRunGoesOnWithoutLosingAny) {
+    namespace Services = Quillfen::SDK::Services;
+    const auto outboxFile = dataDir / Services::AnalyticsService::OutboxFileName;
+    { Services::AnalyticsOutbox created(outboxFile); }
+    // Another run on the same data directory holds the outbox's write lock while this one starts, until
+    // this run's outbox has been refused once.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(outboxFile.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Engine::LogCapture log;
+    std::atomic<bool> simEnded{false};
+    std::thread release([&] {
+        while (!simEnded && log.Count(Engine::LogLevel::Warning, "AnalyticsOutbox: cannot save to") == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    std::string output;
+    const int rc = Sim(1, 1, output);
+    simEnded = true;
+    release.join();
+    sqlite3_close(other);
+
+    EXPECT_EQ(rc, 0) << output;
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "AnalyticsOutbox: cannot save to"), 1u);
+    std::ostringstream events, errors;
+    ASSERT_EQ(App::RunAnalyticsList(dataDir, events, errors), 0) << errors.str();
+    const auto lines = Lines(events.str());
+    ASSERT_EQ(lines.size(), 4u) << events.str();
+    EXPECT_EQ(lines[0], "session start (pending)");
+    EXPECT_EQ(lines[1], "Start level_001 (pending)");
+    EXPECT_EQ(lines[2], "Complete level_001 (pending)");
+    EXPECT_EQ(lines[3].rfind("session end after ", 0), 0u) << lines[3];
+    EXPECT_EQ(Services::AnalyticsOutbox::ReadValue(outboxFile, Services::AnalyticsService::SessionCountKey),
+              "1");
 }
 
 TEST_F(SimTest, ALevelThatFailsToLoadEndsSimAndValidateWithItsFileNamed) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/Log.h"
@@ -19,6 +22,7 @@ using Engine::LogLevel;
 using Quillfen::SDK::Services::AnalyticsEvent;
 using Quillfen::SDK::Services::AnalyticsOutbox;
 using Quillfen::SDK::Services::EventState;
+using Quillfen::SDK::Services::OutboxLimits;
 using Quillfen::SDK::Services::ProgressionStatus;
 using Lines = std::vector<std::string>;
 
@@ -204,6 +208,53 @@ TEST(AnalyticsOutbox, KeepsValuesOfTheInstallAcrossReopeningAndReadsThemReadOnly
     EXPECT_EQ(AnalyticsOutbox::ReadValue(file, "session_num"), "2");
     EXPECT_EQ(AnalyticsOutbox::ReadValue(dir.path() / "none.sqlite", "session_num"), "");
     EXPECT_FALSE(fs::exists(dir.path() / "none.sqlite"));
+}
+
+TEST(AnalyticsOutbox, WritesRefusedByAnotherConnectionsLockAreKeptReadBackAndStoredInOrderOnceItClears) {
+    SdkTesting::TempDirectory dir;
+    const fs::path file = dir.path() / "outbox.sqlite";
+    auto outbox = std::make_unique<AnalyticsOutbox>(file, OutboxLimits{.busyMilliseconds = 50});
+    ASSERT_TRUE(outbox->Append(Progression(ProgressionStatus::Start, "level_001")));
+    // Another run on the same data directory, in the middle of its own write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    auto exec = [&](const char* sql) {
+        ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    };
+    Engine::LogCapture log;
+
+    exec("BEGIN IMMEDIATE");
+    EXPECT_FALSE(outbox->SetValue("session_num", "4"));
+    EXPECT_FALSE(outbox->Append(Progression(ProgressionStatus::Complete, "level_001")));
+    EXPECT_EQ(outbox->WaitingWrites(), 2u);
+    EXPECT_EQ(outbox->Value("session_num"), "4");
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u) << log.Texts(LogLevel::Error).front();
+    EXPECT_EQ(log.Count(LogLevel::Warning, "writes are kept and retried"), 1u);  // one line per wait
+    exec("COMMIT");
+
+    // The next write takes the waiting ones along, in the order they were made.
+    EXPECT_TRUE(outbox->Append(Progression(ProgressionStatus::Start, "level_002")));
+    EXPECT_EQ(outbox->WaitingWrites(), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Info,
+                             "AnalyticsOutbox: the writes that waited are saved to " + file.string()));
+    EXPECT_EQ(AnalyticsOutbox::ReadValue(file, "session_num"), "4");
+
+    // Closing waits longer for a lock that clears soon, rather than losing what waits.
+    exec("BEGIN IMMEDIATE");
+    EXPECT_FALSE(outbox->Append(Progression(ProgressionStatus::Fail, "level_002")));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        exec("COMMIT");
+    });
+    outbox.reset();
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u);
+    std::string error;
+    const auto stored = AnalyticsOutbox::ReadFile(file, error);
+    ASSERT_TRUE(stored) << error;
+    EXPECT_EQ(LinesOf(*stored), Lines({"Start level_001 (pending)", "Complete level_001 (pending)",
+                                       "Start level_002 (pending)", "Fail level_002 (pending)"}));
 }
 
 TEST(AnalyticsOutbox, LinesNameTheEventAndItsState) {
