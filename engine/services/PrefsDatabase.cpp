@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "engine/services/SqliteFile.h"
 
@@ -61,6 +63,12 @@ TableState InspectTable(sqlite3* db, OpenOutcome& outcome) {
         return TableState::Failed;
     }
     return TableState::Ours;
+}
+
+// True for a file with no table, view or index at all: a new one, or one being created.
+bool HasNoSchema(sqlite3* db) {
+    SqliteFile::Query any(db, "SELECT 1 FROM sqlite_master LIMIT 1");
+    return any.Step() == SQLITE_DONE;
 }
 
 OpenOutcome CheckIntegrity(sqlite3* db) {
@@ -126,7 +134,13 @@ OpenOutcome PrepareForWriting(sqlite3* db, bool onDisk) {
 OpenOutcome CheckForReading(sqlite3* db) {
     sqlite3_busy_timeout(db, OpenBusyMilliseconds);
     OpenOutcome outcome{OpenStatus::Ok, ""};
-    switch (InspectTable(db, outcome)) {
+    // A store another process is creating has no schema at all for a moment, until its table is committed.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(OpenBusyMilliseconds);
+    TableState state;
+    while ((state = InspectTable(db, outcome)) == TableState::Missing && HasNoSchema(db) &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    switch (state) {
         case TableState::Missing:
             return {OpenStatus::Unusable, "the file holds no preferences"};
         case TableState::Ours:

@@ -35,6 +35,9 @@ constexpr const char* CreateTables =
     "CREATE TABLE IF NOT EXISTS analytics_values(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
 constexpr const char* CreateIndex =
     "CREATE INDEX IF NOT EXISTS analytics_events_by_state ON analytics_events(state, id)";
+constexpr const char* CountSchema =
+    "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('analytics_events', 'analytics_values', "
+    "'analytics_events_by_state')";
 constexpr const char* Columns =
     "id, state, category, event_id, length, event_uuid, session_id, session_num, client_ts";
 const std::string SelectAll = fmt::format("SELECT {} FROM analytics_events ORDER BY id", Columns);
@@ -153,6 +156,8 @@ struct AnalyticsOutbox::Impl {
     bool persistent = false;
     sqlite3* db = nullptr;
     KeptWrites kept;
+    // Set when opening could not create the tables of a new file for another connection's lock.
+    bool tablesMissing = false;
     Engine::RetriedCommit retried{"AnalyticsOutbox"};
 
     ~Impl() {
@@ -197,11 +202,35 @@ struct AnalyticsOutbox::Impl {
         if (onDisk &&
             (rc = Engine::SqliteFile::UseWriteAheadLog(db, limits.busyMilliseconds, reason)) != SQLITE_OK)
             return {Failure(db, rc).status, reason};
-        rc = sqlite3_exec(db, CreateTables, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return Failure(db, rc);
-        rc = sqlite3_exec(db, CreateIndex, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return Failure(db, rc);
-        return {};
+        if (HasTables()) return {};
+        rc = InTransaction([this] { return CreateTablesNow(); });
+        // Runs starting together on a new file may hold its lock longer than the busy timeout: the tables
+        // then come with the first write this outbox stores.
+        tablesMissing = (rc & 0xFF) == SQLITE_BUSY;
+        return rc == SQLITE_OK || tablesMissing ? Outcome{} : Failure(db, rc);
+    }
+
+    // An outbox that has its tables needs no write to open, so that runs starting together do not queue
+    // for the lock.
+    bool HasTables() const {
+        Statement count(db, CountSchema);
+        return count && sqlite3_step(count.get()) == SQLITE_ROW && sqlite3_column_int(count.get(), 0) == 3;
+    }
+
+    bool CreateTablesNow() {
+        return sqlite3_exec(db, CreateTables, nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_exec(db, CreateIndex, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // Runs `body` in one write transaction; SQLITE_OK, or the error after a rollback.
+    template <typename Body>
+    int InTransaction(Body&& body) {
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = body() ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : sqlite3_errcode(db);
+        if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
     }
 
     bool HasEventsTable() const {
@@ -245,6 +274,7 @@ struct AnalyticsOutbox::Impl {
 
     // Inside an open transaction: the kept events in order, then the kept values, then the limits.
     bool ApplyKept(std::int64_t* dropped = nullptr) {
+        if (tablesMissing && !CreateTablesNow()) return false;
         Statement insert(db, Insert);
         for (const AnalyticsEvent& event : kept.events) {
             if (!insert) return false;
@@ -267,6 +297,7 @@ struct AnalyticsOutbox::Impl {
         std::int64_t dropped = 0;
         if (!retried.Run(db, Where(), kept.Count(), [&] { return ApplyKept(&dropped); })) return false;
         kept = {};
+        tablesMissing = false;
         ReportDropped(dropped);
         return true;
     }

@@ -224,4 +224,23 @@ TEST_F(PrefsSharingTest, AReadOnlyStoreReadsWithoutChangingAnythingOnDisk) {
     }
 }
 
+TEST_F(PrefsSharingTest, AReadOnlyStoreOpenedWhileAnotherProcessCreatesTheFileWaitsForItsTable) {
+    // The other process has created the file and not yet committed its table.
+    fs::create_directories(_file.parent_path());
+    std::ofstream(_file).close();
+    OtherConnection other(_file);
+    std::thread create([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other.Exec(
+            "BEGIN IMMEDIATE; CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value); "
+            "INSERT INTO prefs VALUES('level', 1, 4); COMMIT");
+    });
+    LogCapture capture;
+    PrefsStore store(_file, PrefsStore::Access::ReadOnly);
+    create.join();
+    EXPECT_TRUE(store.IsPersistent()) << store.OpenError();
+    EXPECT_EQ(store.GetInt("level"), 4);
+    EXPECT_EQ(capture.Count(LogLevel::Error, ""), 0u);
+}
+
 }  // namespace

@@ -257,6 +257,31 @@ TEST(AnalyticsOutbox, WritesRefusedByAnotherConnectionsLockAreKeptReadBackAndSto
                                        "Start level_002 (pending)", "Fail level_002 (pending)"}));
 }
 
+TEST(AnalyticsOutbox, ANewFileLockedByAnotherRunWhileOpeningGetsItsTablesWithTheFirstStoredWrite) {
+    SdkTesting::TempDirectory dir;
+    const fs::path file = dir.path() / "outbox.sqlite";
+    // Another run has just created the file and holds its write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Engine::LogCapture log;
+    {
+        AnalyticsOutbox outbox(file, OutboxLimits{.busyMilliseconds = 50});
+        EXPECT_TRUE(outbox.IsPersistent());
+        EXPECT_FALSE(outbox.Append(Progression(ProgressionStatus::Start, "level_001")));
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_TRUE(outbox.SetValue("session_num", "1"));
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0u) << log.Texts(LogLevel::Error).front();
+    std::string error;
+    const auto stored = AnalyticsOutbox::ReadFile(file, error);
+    ASSERT_TRUE(stored) << error;
+    EXPECT_EQ(LinesOf(*stored), Lines{"Start level_001 (pending)"});
+    EXPECT_EQ(AnalyticsOutbox::ReadValue(file, "session_num"), "1");
+}
+
 TEST(AnalyticsOutbox, LinesNameTheEventAndItsState) {
     AnalyticsEvent start;
     start.category = AnalyticsEvent::SessionStart;
