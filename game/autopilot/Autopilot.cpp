@@ -241,7 +241,9 @@ void Autopilot::StartDodge(double now) {
 }
 
 Engine::Vector2 Autopilot::Dodged(Engine::Vector2 direction, double now) const {
-    if (now >= _dodgeUntil) return direction;
+    // Arriving while stepping aside stops there: a zero direction has no side (normalising it gave a NaN
+    // stick that turned the player to NaN for good).
+    if (now >= _dodgeUntil || glm::length(direction) < 0.01f) return direction;
     // Sideways, a little forward: around a tree or a character standing in the way.
     const Engine::Vector2 side(-direction.y * _dodgeSide, direction.x * _dodgeSide);
     return glm::normalize(side + direction * 0.3f);

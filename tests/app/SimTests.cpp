@@ -87,6 +87,19 @@ TEST_F(SimTest, TheAutopilotWinsEveryShippedLevelInOrderThenTheNextRunContinues)
     EXPECT_NE(next[0].find("result success"), std::string::npos) << next[0];
 }
 
+TEST_F(SimTest, ThePlayerReachingAMarkerWhileSteppingAsideGoesOnToTheNext) {
+    // On these seeds the player reaches a crossing marker of Archipelago (level 4) while stepping aside from
+    // something in its way; the stick once turned to NaN there and the player stood still until the level
+    // timed out.
+    for (const int seed : {697, 901, 1476}) {
+        SCOPED_TRACE(seed);
+        std::filesystem::remove_all(dataDir);
+        std::string output;
+        EXPECT_EQ(Sim(6, seed, output), 0) << output;
+        EXPECT_NE(output.find("level 4 virtual 4 type Normal result success"), std::string::npos) << output;
+    }
+}
+
 TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutTheRunGoesOnAndFails) {
     struct Case {
         const char* name;
