@@ -53,6 +53,7 @@ int FreeLogs(Engine::Runtime& runtime) {
 
 struct LevelEndFigures {
     double maxUs = 0;  // the longest frame from the player's entry to the success menu
+    Engine::FramePhaseTimes longest;
     bool success = false;
 };
 
@@ -66,7 +67,8 @@ LevelEndFigures TimeLevelEnd(Session& session, const std::function<bool()>& leve
     if (!levelEnded()) player->transform().SetPosition(levelEnd->transform().position());
     const double start = runtime.clock().gameTime;
     while (!figures.success && runtime.clock().gameTime - start < kLevelEndSeconds) {
-        figures.maxUs = std::max(figures.maxUs, 1e6 * session.TimedFrame().Total());
+        const Engine::FramePhaseTimes frame = session.TimedFrame();
+        if (1e6 * frame.Total() > figures.maxUs) figures.maxUs = 1e6 * frame.Total(), figures.longest = frame;
         figures.success = Shown<Quillfen::Game::UI::SuccessMenu>();
     }
     return figures;
@@ -167,6 +169,9 @@ void BM_Stress(benchmark::State& state) {
     state.counters["level_end_max_us"] = end.maxUs;
     state.counters["level_end_hitch_us"] = end.maxUs - Median(samples.total);
     state.counters["level_end_reached_success"] = end.success;
+    // Where the longest level-end frame went, phase by phase.
+    for (size_t p = 0; p < Engine::kFramePhaseCount; ++p)
+        state.counters[std::string("level_end_") + kPhaseNames[p] + "_us"] = 1e6 * end.longest.seconds[p];
     if (rivals == kSlopeRivals) g_byLogs[logs] = {Median(samples.total), Mean(samples.total)};
 }
 
