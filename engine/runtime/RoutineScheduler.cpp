@@ -50,21 +50,14 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     const RoutineHandle handle{entry.id};
     LinkToHost(slot);
     ++_activeCount;
-    _order.push_back(slot);
     Resume(slot, root);
-    // A routine that ended without waiting leaves its slot at once when nothing was started after it.
-    if (!_entries[slot].root && _order.back() == slot) {
-        _order.pop_back();
-        _free.push_back(slot);
-    }
     return handle;
 }
 
 void RoutineScheduler::Resume(std::uint32_t slot, Routine::Handle current) {
+    const std::uint64_t id = _entries[slot].id;
     _entries[slot].resuming = true;
-    ++_resumeDepth;
     current.resume();
-    --_resumeDepth;
     Entry& entry = _entries[slot];  // the resume may have started routines and moved the entries
     entry.resuming = false;
     if (entry.root.done()) {
@@ -72,6 +65,32 @@ void RoutineScheduler::Resume(std::uint32_t slot, Routine::Handle current) {
         Finish(slot);
     } else if (entry.stopped) {
         Finish(slot);
+    }
+    // Finishing may have freed the slot and a destructor started another routine in it.
+    if (_entries[slot].id == id && !_entries[slot].stopped) Schedule(slot);
+}
+
+void RoutineScheduler::Schedule(std::uint32_t slot) {
+    Entry& entry = _entries[slot];
+    Routine::Handle current = entry.root;
+    while (current.promise().child) current = current.promise().child;
+    const RoutineWait& wait = current.promise().wait;
+    if (wait.kind == RoutineWait::Kind::GameTime || wait.kind == RoutineWait::Kind::RealTime) {
+        entry.polled = false;  // left on the polled list until the step drops it
+        auto& queue = wait.kind == RoutineWait::Kind::GameTime ? _gameTimers : _realTimers;
+        queue.push_back(Timer{wait.until, entry.id, slot, ++entry.timedWaits});
+        std::push_heap(queue.begin(), queue.end());
+        // Timers of routines stopped early stay queued until due; drop them once they are the most.
+        if (queue.size() > 64 && queue.size() > 2 * _activeCount) {
+            std::erase_if(queue, [this](const Timer& timer) { return !IsCurrent(timer); });
+            std::make_heap(queue.begin(), queue.end());
+        }
+        return;
+    }
+    entry.polled = true;
+    if (!entry.listed) {
+        entry.listed = true;
+        _pending.push_back(slot);
     }
 }
 
@@ -100,33 +119,90 @@ bool RoutineScheduler::IsReady(const RoutineWait& wait) const {
     return false;
 }
 
+bool RoutineScheduler::IsCurrent(const Timer& timer) const {
+    const Entry& entry = _entries[timer.slot];
+    return entry.id == timer.id && !entry.stopped && !entry.polled && entry.timedWaits == timer.wait;
+}
+
+void RoutineScheduler::CollectDue(std::vector<Timer>& queue, double now) {
+    const std::size_t firstDue = _due.size();
+    std::size_t keptBack = 0;  // due by the clock but begun this frame: every wait lasts into the next
+    while (!queue.empty() && queue.front().until - 1e-9 <= now) {
+        std::pop_heap(queue.begin(), queue.end());
+        const Timer timer = queue.back();
+        queue.pop_back();
+        if (!IsCurrent(timer)) continue;
+        Routine::Handle current = _entries[timer.slot].root;
+        while (current.promise().child) current = current.promise().child;
+        _due.push_back(timer);
+        if (current.promise().wait.frame >= _clock.frameCount)
+            std::swap(_due.back(), _due[firstDue + keptBack++]);
+    }
+    for (std::size_t i = 0; i < keptBack; ++i) {
+        queue.push_back(_due[firstDue + i]);
+        std::push_heap(queue.begin(), queue.end());
+    }
+    _due.erase(_due.begin() + static_cast<std::ptrdiff_t>(firstDue),
+               _due.begin() + static_cast<std::ptrdiff_t>(firstDue + keptBack));
+}
+
+void RoutineScheduler::MergePending() {
+    if (_pending.empty()) return;
+    auto byStart = [this](std::uint32_t a, std::uint32_t b) { return _entries[a].id < _entries[b].id; };
+    std::sort(_pending.begin(), _pending.end(), byStart);
+    const auto middle = static_cast<std::ptrdiff_t>(_polled.size());
+    _polled.insert(_polled.end(), _pending.begin(), _pending.end());
+    _pending.clear();
+    std::inplace_merge(_polled.begin(), _polled.begin() + middle, _polled.end(), byStart);
+}
+
 void RoutineScheduler::Step() {
     // Routines started during the step ran to their first wait already: they wait for the next frame.
-    const std::size_t count = _order.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t slot = _order[i];
-        if (_entries[slot].stopped) continue;
+    // The polled ones and the due timers are resumed together in start order; a condition is checked at
+    // its routine's turn, after the routines started before it have run.
+    MergePending();
+    CollectDue(_gameTimers, _clock.gameTime);
+    CollectDue(_realTimers, _clock.realTime);
+    std::sort(_due.begin(), _due.end(), [](const Timer& a, const Timer& b) { return a.id < b.id; });
+    const std::size_t polledCount = _polled.size();
+    std::size_t p = 0, d = 0;
+    while (p < polledCount || d < _due.size()) {
+        const bool fromTimer = p == polledCount || (d < _due.size() && _due[d].id < _entries[_polled[p]].id);
+        std::uint32_t slot;
+        if (fromTimer) {
+            const Timer timer = _due[d++];
+            if (!IsCurrent(timer)) continue;
+            slot = timer.slot;
+        } else {
+            slot = _polled[p++];
+            if (_entries[slot].stopped || !_entries[slot].polled) continue;
+        }
         Routine::Handle current = _entries[slot].root;
         while (current.promise().child) current = current.promise().child;
         RoutineWait& wait = current.promise().wait;
-        bool ready = false;
-        try {
-            ready = IsReady(wait);
-        } catch (const std::exception& e) {
-            Log::Error(e.what());
-            Finish(slot);
-            continue;
+        if (!fromTimer) {
+            bool ready = false;
+            try {
+                ready = IsReady(wait);
+            } catch (const std::exception& e) {
+                Log::Error(e.what());
+                Finish(slot);
+                continue;
+            }
+            if (!ready) continue;
         }
-        if (!ready) continue;
         wait = RoutineWait{};
         Resume(slot, current);
     }
-    std::erase_if(_order, [this](std::uint32_t slot) {
-        const Entry& entry = _entries[slot];
-        if (!entry.stopped || entry.root) return false;
-        _free.push_back(slot);
+    _due.clear();
+    std::erase_if(_polled, [this](std::uint32_t slot) {
+        Entry& entry = _entries[slot];
+        if (!entry.stopped && entry.polled) return false;
+        entry.listed = false;
+        if (entry.stopped && !entry.root) _free.push_back(slot);
         return true;
     });
+    MergePending();
 }
 
 void RoutineScheduler::Finish(std::uint32_t slot) {
@@ -138,16 +214,23 @@ void RoutineScheduler::Finish(std::uint32_t slot) {
     }
     if (!entry.root || entry.resuming) return;
     // Destroying the frame runs its locals' destructors, which may start routines: nothing of `entry` is
-    // used after it.
+    // used after it. A slot still on a list is freed when the list lets go of it; queued timers of it
+    // are known stale by its id.
     Routine::Handle root = std::exchange(entry.root, {});
+    const bool listed = entry.listed;
     root.destroy();
+    if (!listed) _free.push_back(slot);
 }
 
 void RoutineScheduler::Clear() {
     for (Entry& entry : _entries)
         if (Routine::Handle root = std::exchange(entry.root, {})) root.destroy();
     _entries.clear();
-    _order.clear();
+    _polled.clear();
+    _pending.clear();
+    _gameTimers.clear();
+    _realTimers.clear();
+    _due.clear();
     _free.clear();
     _activeCount = 0;
 }

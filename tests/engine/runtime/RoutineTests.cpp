@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/services/Log.h"
@@ -13,7 +14,9 @@ struct Host : Engine::Behaviour {};
 
 std::vector<std::string> trace;
 
-void Mark(const std::string& what) { trace.push_back(what + "@" + std::to_string(Engine::Time::frameCount())); }
+void Mark(const std::string& what) {
+    trace.push_back(what + "@" + std::to_string(Engine::Time::frameCount()));
+}
 
 struct RoutineTest : ::testing::Test {
     Testing::HeadlessRuntime headless;
@@ -119,8 +122,9 @@ TEST_F(RoutineTest, StartOnInactiveObjectIsRefusedWithError) {
     auto handle = host.StartRoutine(Forever("x"));
     EXPECT_FALSE(handle);
     EXPECT_TRUE(trace.empty());
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "Coroutine couldn't be started because the the game object 'host' is inactive!"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error,
+                     "Coroutine couldn't be started because the the game object 'host' is inactive!"));
 }
 
 Engine::Routine Throws(bool nested) {
@@ -152,6 +156,67 @@ TEST_F(RoutineTest, RoutineCanStopItself) {
     }(host, self));
     rt.RunFrames(3);
     EXPECT_EQ(trace, (std::vector<std::string>{"run@1", "after-stop@2"}));
+}
+
+Engine::Routine Labelled(std::string label, Engine::WaitAwaiter wait) {
+    co_await std::move(wait);
+    Mark(label);
+}
+
+TEST_F(RoutineTest, RoutinesDueInOneFrameResumeInStartOrderWhateverTheyWaitFor) {
+    // All three are due in frame 4; the clock waits come out of their queue in start order, not in the
+    // order of their deadlines, and the condition is checked at its turn, after the ones before it ran.
+    bool flag = false;
+    host.StartRoutine(Labelled("late-deadline", Engine::WaitSeconds(0.045f)));
+    host.StartRoutine([](bool& f) -> Engine::Routine {
+        co_await Engine::WaitSeconds(0.04f);
+        f = true;
+        Mark("sets-flag");
+    }(flag));
+    host.StartRoutine(Labelled("until-flag", Engine::WaitUntil([&] { return flag; })));
+    host.StartRoutine(Labelled("real", Engine::WaitRealtime(0.04f)));
+    rt.RunFrames(4);
+    EXPECT_EQ(trace, (std::vector<std::string>{"late-deadline@4", "sets-flag@4", "until-flag@4", "real@4"}));
+}
+
+struct StartsZeroWaitsInUpdate : Engine::Behaviour {
+    bool started = false;
+    void Update() override {
+        if (std::exchange(started, true)) return;
+        StartRoutine(Labelled("zero", Engine::WaitSeconds(0)));
+        StartRoutine(Labelled("zero-real", Engine::WaitRealtime(0)));
+    }
+};
+
+TEST_F(RoutineTest, AZeroWaitStartedDuringAFrameResumesInTheNextFrame) {
+    Engine::GameObject::Create("starter").AddComponent<StartsZeroWaitsInUpdate>();
+    rt.RunFrames(1);
+    EXPECT_TRUE(trace.empty());
+    rt.RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"zero@3", "zero-real@3"}));
+}
+
+TEST_F(RoutineTest, AStoppedTimedWaitNeverResumesNorWakesTheRoutineThatTakesItsPlace) {
+    auto first = host.StartRoutine(Labelled("stopped", Engine::WaitSeconds(0.05f)));
+    host.StopRoutine(first);
+    // The next routine reuses the stopped one's slot, with a later deadline.
+    host.StartRoutine(Labelled("successor", Engine::WaitSeconds(0.09f)));
+    rt.RunFrames(10);
+    EXPECT_EQ(trace, (std::vector<std::string>{"successor@7"}));
+    EXPECT_EQ(rt.activeRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, ManyRoutinesStoppedWhileWaitingDoNotDisturbTheOnesAfterThem) {
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 50; ++i) host.StartRoutine(Labelled("never", Engine::WaitSeconds(1000.f)));
+        host.StopAllRoutines();
+        rt.RunFrames(1);
+    }
+    auto& survivor = Engine::GameObject::Create("survivor").AddComponent<Host>();
+    survivor.StartRoutine(Labelled("survivor", Engine::WaitSeconds(0.02f)));
+    rt.RunFrames(3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"survivor@23"}));
+    EXPECT_EQ(rt.activeRoutineCount(), 0u);
 }
 
 }  // namespace
