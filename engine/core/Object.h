@@ -29,7 +29,7 @@ public:
     std::uint64_t GetInstanceID() const { return _instanceId; }
 
     // False from the moment Destroy is called, even before the object is freed.
-    bool IsAlive() const { return _liveness->alive; }
+    bool IsAlive() const { return _alive; }
     const std::shared_ptr<Liveness>& liveness() const { return _liveness; }
 
     // The formatted type name of the dynamic type, namespaces stripped.
@@ -37,13 +37,14 @@ public:
 
 protected:
     friend class Runtime;
-    void MarkDestroyed() { _liveness->alive = false; }
+    void MarkDestroyed() { _alive = _liveness->alive = false; }
 
     std::string _name;
 
 private:
     std::uint64_t _instanceId;
     std::shared_ptr<Liveness> _liveness;
+    bool _alive = true;  // the liveness's flag, read without a visit to the shared block
 };
 
 // A handle to an object it does not own. True only while the object exists and is not destroyed;

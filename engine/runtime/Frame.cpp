@@ -24,7 +24,7 @@ void Runtime::RunFrame() {
     RunStarts();
     RunFixedSteps();
     EnterPhase(FramePhase::Update);
-    CallAll(&Behaviour::Update);
+    CallAll(BehaviourLists::Update, &Behaviour::Update);
     EnterPhase(FramePhase::Routines);
     _routines.Step();
     EnterPhase(FramePhase::Tweens);
@@ -32,7 +32,7 @@ void Runtime::RunFrame() {
     EnterPhase(FramePhase::Animation);
     CallSubsystems(&Subsystem::AdvanceAnimation);
     EnterPhase(FramePhase::LateUpdate);
-    CallAll(&Behaviour::LateUpdate);
+    CallAll(BehaviourLists::LateUpdate, &Behaviour::LateUpdate);
     EnterPhase(FramePhase::Render);
     if (_render) Guard(_render);
     EnterPhase(FramePhase::Destroy);
@@ -52,7 +52,7 @@ void Runtime::RunFixedSteps() {
         _clock.inFixedStep = true;
         if (_timingFrame) ++_timingFrame->fixedSteps;
         EnterPhase(FramePhase::FixedUpdate);
-        CallAll(&Behaviour::FixedUpdate);
+        CallAll(BehaviourLists::FixedUpdate, &Behaviour::FixedUpdate);
         EnterPhase(FramePhase::Physics);
         for (Subsystem* subsystem : _subsystemOrder)
             Guard([&] { subsystem->FixedStep(_clock.fixedDeltaTime); });

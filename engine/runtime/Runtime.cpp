@@ -25,16 +25,18 @@ void Runtime::RunStarts() {
         _startPending[i] = nullptr;
         b->_startSlot = -1;
         b->_started = true;
-        Guard([&] { b->Start(); });
+        if (b->_callbacks & kStartCallback) Guard([&] { b->Start(); });
     }
     std::erase(_startPending, nullptr);
     for (size_t i = 0; i < _startPending.size(); ++i) _startPending[i]->_startSlot = static_cast<int>(i);
 }
 
-void Runtime::CallAll(void (Behaviour::*callback)()) {
-    const size_t count = _behaviours.size();
+void Runtime::CallAll(BehaviourLists::List list, void (Behaviour::*callback)()) {
+    // A callback may wake behaviours up: they join the list's end and wait for the next call.
+    const std::vector<Behaviour*>& behaviours = _behaviours.Of(list);
+    const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = _behaviours[i];
+        Behaviour* b = behaviours[i];
         if (!b || !b->_started || !b->isActiveAndEnabled()) continue;
         try {
             (b->*callback)();
@@ -78,8 +80,7 @@ void Runtime::Activate(const std::vector<GameObject*>& objects) {
             if (c->_awoken || !c->IsAlive()) continue;
             c->_awoken = true;
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
-                b->_runtimeSlot = static_cast<int>(_behaviours.size());
-                _behaviours.push_back(b);
+                _behaviours.Add(*b);
                 b->_startSlot = static_cast<int>(_startPending.size());
                 _startPending.push_back(b);
             }
@@ -207,13 +208,7 @@ void Runtime::RunDeferredDestroys() {
             if (!token->freed && !token->tearingDown) targets.push_back(object);
         Teardown(targets);
     }
-    // Close the holes left in the behaviour list.
-    size_t live =
-        static_cast<size_t>(std::count_if(_behaviours.begin(), _behaviours.end(), [](auto* b) { return b; }));
-    if (live + 64 < _behaviours.size() && live < _behaviours.size() * 3 / 4) {
-        std::erase(_behaviours, nullptr);
-        for (size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_runtimeSlot = static_cast<int>(i);
-    }
+    _behaviours.Compact();
 }
 
 void Runtime::Teardown(const std::vector<Object*>& targets) {
@@ -290,10 +285,7 @@ void Runtime::Teardown(const std::vector<Object*>& targets) {
 }
 
 void Runtime::Unregister(Behaviour& behaviour) {
-    if (behaviour._runtimeSlot >= 0 && behaviour._runtimeSlot < static_cast<int>(_behaviours.size()) &&
-        _behaviours[behaviour._runtimeSlot] == &behaviour)
-        _behaviours[behaviour._runtimeSlot] = nullptr;
-    behaviour._runtimeSlot = -1;
+    _behaviours.Remove(behaviour);
     // The slot avoids a search per tear-down (a big scene unloaded before it starts would cost O(n²)).
     if (behaviour._startSlot >= 0 && behaviour._startSlot < static_cast<int>(_startPending.size()) &&
         _startPending[behaviour._startSlot] == &behaviour)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/runtime/Application.h"
+#include "engine/runtime/BehaviourLists.h"
 #include "engine/runtime/FrameOrder.h"
 #include "engine/runtime/FrameTiming.h"
 #include "engine/runtime/Routine.h"
@@ -185,7 +186,8 @@ private:
 
     // Life cycle.
     void RunStarts();
-    void CallAll(void (Behaviour::*callback)());
+    // The callback of every started, active and enabled behaviour on the list, in wake-up order.
+    void CallAll(BehaviourLists::List list, void (Behaviour::*callback)());
     void RunDeferredDestroys();
     void Activate(const std::vector<GameObject*>& objects);
     void Deactivate(const std::vector<GameObject*>& objects);
@@ -205,7 +207,7 @@ private:
     std::vector<std::unique_ptr<Subsystem>> _subsystems;
     std::vector<Subsystem*> _subsystemOrder;
     std::function<void()> _render;
-    std::vector<Behaviour*> _behaviours;
+    BehaviourLists _behaviours;
     std::vector<Behaviour*> _startPending;
     // Destroyed objects awaiting tear-down, with their liveness (an entry may be freed by an earlier one).
     std::vector<std::pair<Object*, std::shared_ptr<Liveness>>> _pendingDestroy;

@@ -85,8 +85,9 @@ void Runtime::Startup() {
 void Runtime::Shutdown() {
     if (_shutDown) return;
     _shutDown = true;
-    for (size_t i = 0; i < _behaviours.size(); ++i)
-        if (Behaviour* b = _behaviours[i]; b && b->IsAlive()) Guard([&] { b->OnApplicationQuit(); });
+    const std::vector<Behaviour*>& behaviours = _behaviours.Of(BehaviourLists::All);
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        if (Behaviour* b = behaviours[i]; b && b->IsAlive()) Guard([&] { b->OnApplicationQuit(); });
     // Every object of every scene goes as one, so that no OnDisable meets an object of another scene
     // already freed; objects made by those callbacks go in a next round.
     for (;;) {

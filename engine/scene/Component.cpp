@@ -32,10 +32,6 @@ void Behaviour::SetEnabled(bool enabled) {
     Runtime::Current().EnabledChanged(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return _enabled && _awoken && IsAlive() && _gameObject->activeInHierarchy();
-}
-
 void Behaviour::EngineAwake() {
     Awake();
 }

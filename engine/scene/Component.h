@@ -1,6 +1,7 @@
 // Components live on a GameObject; Behaviour adds the enabled flag and the life-cycle callbacks.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,18 +59,34 @@ protected:
 
     GameObject* _gameObject = nullptr;
     bool _awoken = false;
-    int _runtimeSlot = -1;  // index in the runtime's behaviour list
-    int _typeId = -1;       // ComponentIndex's id of the dynamic type, once registered
-    int _indexSlot = -1;    // index in ComponentIndex's list of that type
+    bool _objectActive = false;  // the object's activeInHierarchy, read without a visit to the object
+    int _typeId = -1;            // ComponentIndex's id of the dynamic type, once registered
+    int _indexSlot = -1;         // index in ComponentIndex's list of that type
+};
+
+// The callbacks the runtime calls only on behaviours whose type overrides them.
+enum BehaviourCallback : std::uint8_t {
+    kStartCallback = 1 << 0,
+    kFixedUpdateCallback = 1 << 1,
+    kUpdateCallback = 1 << 2,
+    kLateUpdateCallback = 1 << 3,
+    kTriggerCallbacks = 1 << 4,  // any of enter, stay and exit
+    kAllCallbacks = 0xff,
 };
 
 // A component with `enabled`, the per-frame callbacks and hosted routines.
 class Behaviour : public Component {
 public:
+    // The callbacks T overrides, itself or through a base between it and Behaviour. A callback T makes
+    // inaccessible is one it declares, so it counts as overridden too.
+    template <typename T>
+    static constexpr std::uint8_t CallbacksOf();
+    std::uint8_t callbacks() const { return _callbacks; }
+
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, awake and not destroyed.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return _enabled && _awoken && _objectActive && IsAlive(); }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -93,6 +110,8 @@ public:
 protected:
     friend class Runtime;
     friend class RoutineScheduler;
+    friend class GameObject;
+    friend class BehaviourLists;
     void EngineAwake() override;
     void EngineActivate() override;
     void EngineDeactivate() override;
@@ -103,6 +122,46 @@ protected:
     bool _enableCalled = false;                // OnEnable ran and OnDisable has not run since
     int _startSlot = -1;                       // index in the runtime's list of behaviours awaiting Start
     std::uint32_t _firstRoutine = UINT32_MAX;  // the scheduler's list of this behaviour's routines
+    std::uint8_t _callbacks = kAllCallbacks;   // set from the type by GameObject::AddComponent
+    int _listSlots[4] = {-1, -1, -1, -1};      // indices in the runtime's BehaviourLists
 };
+
+// A type keeps Behaviour's own callback when naming it in T still gives Behaviour's member; a callback T
+// declares (even one it hides) gives another type or none.
+namespace BehaviourCallbackDetail {
+using Plain = void (Behaviour::*)();
+using OfCollider = void (Behaviour::*)(Collider&);
+template <typename T>
+concept KeepsStart = requires {
+    { &T::Start } -> std::same_as<Plain>;
+};
+template <typename T>
+concept KeepsFixedUpdate = requires {
+    { &T::FixedUpdate } -> std::same_as<Plain>;
+};
+template <typename T>
+concept KeepsUpdate = requires {
+    { &T::Update } -> std::same_as<Plain>;
+};
+template <typename T>
+concept KeepsLateUpdate = requires {
+    { &T::LateUpdate } -> std::same_as<Plain>;
+};
+template <typename T>
+concept KeepsTriggerCallbacks = requires {
+    { &T::OnTriggerEnter } -> std::same_as<OfCollider>;
+    { &T::OnTriggerStay } -> std::same_as<OfCollider>;
+    { &T::OnTriggerExit } -> std::same_as<OfCollider>;
+};
+}  // namespace BehaviourCallbackDetail
+
+template <typename T>
+constexpr std::uint8_t Behaviour::CallbacksOf() {
+    using namespace BehaviourCallbackDetail;
+    return static_cast<std::uint8_t>(
+        (KeepsStart<T> ? 0 : kStartCallback) | (KeepsFixedUpdate<T> ? 0 : kFixedUpdateCallback) |
+        (KeepsUpdate<T> ? 0 : kUpdateCallback) | (KeepsLateUpdate<T> ? 0 : kLateUpdateCallback) |
+        (KeepsTriggerCallbacks<T> ? 0 : kTriggerCallbacks));
+}
 
 }  // namespace Engine

@@ -10,6 +10,7 @@ GameObject::GameObject(std::string name) {
     _name = std::move(name);
     auto transform = std::make_unique<Transform>();
     transform->_gameObject = this;
+    transform->_objectActive = _activeInHierarchy;
     _transform = transform.get();
     ComponentIndex::Register(*transform);
     _components.push_back(std::move(transform));
@@ -29,7 +30,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
         GameObject& parentObject = parent->gameObject();
         created._parent = &parentObject;
         created._scene = parentObject._scene;
-        created._activeInHierarchy = parentObject._activeInHierarchy;
+        created.SetActiveInHierarchy(parentObject._activeInHierarchy);
         parentObject._children.push_back(std::move(object));
     } else {
         SceneData* scene = &runtime.scenes().activeData();
@@ -67,12 +68,18 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::UpdateActiveInHierarchy() {
-    _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    SetActiveInHierarchy(_activeSelf && (!_parent || _parent->_activeInHierarchy));
     for (auto& child : _children) child->UpdateActiveInHierarchy();
+}
+
+void GameObject::SetActiveInHierarchy(bool active) {
+    _activeInHierarchy = active;
+    for (auto& component : _components) component->_objectActive = active;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
+    component->_objectActive = _activeInHierarchy;
     ComponentIndex::Register(*component);
     Component& added = *component;
     _components.push_back(std::move(component));

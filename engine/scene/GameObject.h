@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -39,6 +40,8 @@ public:
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            static_cast<Behaviour&>(*component)._callbacks = Behaviour::CallbacksOf<T>();
         T& added = *component;
         Attach(std::move(component));
         return added;
@@ -127,6 +130,8 @@ private:
     }
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy();
+    // The one writer of activeInHierarchy: the components keep a copy.
+    void SetActiveInHierarchy(bool active);
 
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;

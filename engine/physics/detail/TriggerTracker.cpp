@@ -159,8 +159,8 @@ void TriggerTracker::DeliverSide(Collider& self, const std::shared_ptr<Liveness>
         if (!Qualifies(self) || (kind != Kind::Exit && !Qualifies(other))) return;
         const auto& components = object.components();
         if (i >= components.size()) return;
-        auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
-        if (!behaviour || !behaviour->IsAlive()) continue;
+        auto* behaviour = ComponentIndex::As<Behaviour>(components[i].get());
+        if (!behaviour || !(behaviour->callbacks() & kTriggerCallbacks) || !behaviour->IsAlive()) continue;
         switch (kind) {
             case Kind::Enter:
                 Runtime::Guard([&] { behaviour->OnTriggerEnter(other); });
