@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/detail/ContactDispatcher.h"
 #include "engine/physics/detail/Proxies.h"
 #include "engine/physics/detail/World.h"
 #include "engine/runtime/Runtime.h"
@@ -33,20 +34,17 @@ void TriggerTracker::Clear() {
     _events.clear();
 }
 
-void TriggerTracker::Update(btDispatcher& dispatcher) {
+void TriggerTracker::Update(const ContactDispatcher& dispatcher) {
     Gather(dispatcher);
     Diff();
     DeliverQueue();
 }
 
-void TriggerTracker::Gather(btDispatcher& dispatcher) {
+void TriggerTracker::Gather(const ContactDispatcher& dispatcher) {
     _gathered.clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    for (const btPersistentManifold* manifold : dispatcher.TriggerManifolds()) {
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (((object0->getUserIndex() | object1->getUserIndex()) & kTriggerObject) == 0) continue;
         const int contacts = manifold->getNumContacts();
         for (int c = 0; c < contacts; ++c) {
             const btManifoldPoint& point = manifold->getContactPoint(c);

@@ -1,13 +1,12 @@
 // Tracks which collider pairs with a trigger are inside each other: after each step it gathers the
-// touching pairs from the contact manifolds, rolls compound children up per collider, sorts them by
-// creation order, diffs against the last step and delivers enter, stay and exit.
+// touching pairs from the manifolds with a trigger on a side, rolls compound children up per collider,
+// sorts them by creation order, diffs against the last step and delivers enter, stay and exit.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class btDispatcher;
 class btCollisionObject;
 
 namespace Engine {
@@ -17,12 +16,14 @@ struct Liveness;
 
 namespace Engine::detail {
 
+class ContactDispatcher;
+
 class TriggerTracker {
 public:
     TriggerTracker();
 
     // Gathers the pairs of this step and delivers the callbacks.
-    void Update(btDispatcher& dispatcher);
+    void Update(const ContactDispatcher& dispatcher);
     // The collider leaves the world: its pairs end now and the other sides receive their exits at once.
     void Remove(Collider& collider);
     void Clear();
@@ -44,7 +45,7 @@ private:
         bool done;
     };
 
-    void Gather(btDispatcher& dispatcher);
+    void Gather(const ContactDispatcher& dispatcher);
     void Diff();
     void DeliverQueue();
     Pair* Find(const Pair& key);

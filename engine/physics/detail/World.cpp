@@ -29,7 +29,7 @@ float BulletDamping(float drag, float dt) {
 
 World::World() {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _dispatcher = std::make_unique<ContactDispatcher>(_configuration.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<RestingWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
@@ -440,9 +440,7 @@ void World::Readd(btCollisionObject& object, int layer, bool isBody) {
 }
 
 void World::WakeTouching(const btCollisionObject& object) {
-    const int count = _dispatcher->getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
+    for (btPersistentManifold* manifold : _dispatcher->ManifoldsOf(object)) {
         if (manifold->getNumContacts() == 0) continue;
         const btCollisionObject* other = nullptr;
         if (manifold->getBody0() == &object) other = manifold->getBody1();
@@ -453,11 +451,7 @@ void World::WakeTouching(const btCollisionObject& object) {
 }
 
 void World::ClearContacts(const btCollisionObject& object) {
-    const int count = _dispatcher->getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
-        if (manifold->getBody0() == &object || manifold->getBody1() == &object) manifold->clearManifold();
-    }
+    for (btPersistentManifold* manifold : _dispatcher->ManifoldsOf(object)) manifold->clearManifold();
 }
 
 void World::Compact() {

@@ -13,6 +13,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/ContactDispatcher.h"
 #include "engine/physics/detail/PairFilter.h"
 #include "engine/physics/detail/Proxies.h"
 #include "engine/physics/detail/TriggerTracker.h"
@@ -115,7 +116,7 @@ private:
     bool HitTriggers(QueryTriggerInteraction triggers) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
-    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<ContactDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;

@@ -1,0 +1,42 @@
+// Bullet's collision dispatcher, also keeping the manifolds of each collision object and, apart, those
+// with a trigger on a side: the trigger tracker and the passes over one object's contacts (waking what
+// rests on it, dropping stale points) visit only those instead of every manifold of the world.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace Engine::detail {
+
+class ContactDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0,
+                                         const btCollisionObject* body1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+
+    // The manifolds with a trigger object (user index kTriggerObject) on a side, in no set order.
+    const std::vector<btPersistentManifold*>& TriggerManifolds() const { return _triggers; }
+    // The manifolds the object takes part in, in no set order.
+    const std::vector<btPersistentManifold*>& ManifoldsOf(const btCollisionObject& object) const;
+
+private:
+    // Where a manifold stands in the lists; the objects are kept as they were at its creation.
+    struct Links {
+        const btCollisionObject* objects[2];
+        std::size_t slots[2];
+        std::size_t triggerSlot;
+    };
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+    void Unlink(std::vector<btPersistentManifold*>& list, std::size_t slot, const btCollisionObject* owner);
+
+    std::unordered_map<const btPersistentManifold*, Links> _links;
+    std::unordered_map<const btCollisionObject*, std::vector<btPersistentManifold*>> _byObject;
+    std::vector<btPersistentManifold*> _triggers;
+};
+
+}  // namespace Engine::detail
