@@ -13,6 +13,14 @@ namespace Engine {
 namespace {
 using TrackedObject = std::pair<GameObject*, std::shared_ptr<Liveness>>;
 using TrackedComponent = std::pair<Component*, std::shared_ptr<Liveness>>;
+
+// Frees `owned` from its owner's list, searching from the back: the freeing runs last to first, so a scene
+// (or parent) losing all its objects finds each at the end, and the whole unload stays linear in their count.
+template <typename T>
+void FreeOwned(std::vector<std::unique_ptr<T>>& owners, const T* owned) {
+    auto found = std::find_if(owners.rbegin(), owners.rend(), [&](auto& p) { return p.get() == owned; });
+    if (found != owners.rend()) owners.erase(std::next(found).base());
+}
 }  // namespace
 
 // ---- Behaviour callbacks ----
@@ -270,16 +278,10 @@ void Runtime::Teardown(const std::vector<Object*>& targets) {
     for (auto it = going.rbegin(); it != going.rend(); ++it) {
         if (it->token->freed) continue;
         if (auto* object = dynamic_cast<GameObject*>(it->target)) {
-            auto& container = object->_parent ? object->_parent->_children : object->_scene->roots;
-            auto found =
-                std::find_if(container.begin(), container.end(), [&](auto& p) { return p.get() == object; });
-            if (found != container.end()) container.erase(found);
+            FreeOwned(object->_parent ? object->_parent->_children : object->_scene->roots, object);
         } else {
             auto& component = static_cast<Component&>(*it->target);
-            auto& owned = component._gameObject->_components;
-            auto found =
-                std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &component; });
-            if (found != owned.end()) owned.erase(found);
+            FreeOwned(component._gameObject->_components, &component);
         }
     }
 }
