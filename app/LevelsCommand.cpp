@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <fstream>
+#include <map>
 #include <ostream>
 
 #include "app/LevelValidator.h"
@@ -30,6 +31,13 @@ void AddLevelsCommand(CLI::App& app, LevelsCommand& levels) {
     levels.generate->add_option("--difficulty", levels.difficulty, "From 0 (easiest) to 1 (hardest)")
         ->check(CLI::Range(0.0, 1.0));
     levels.generate->add_option("--out", levels.out, "The level template file to write")->required();
+    levels.generate
+        ->add_option("--style", levels.style,
+                     "normal, trees (a bonus grove without rivals) or bridge-race (one long bridge)")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, LevelGen::LevelStyle>{{"normal", LevelGen::LevelStyle::Normal},
+                                                        {"trees", LevelGen::LevelStyle::TreeBonus},
+                                                        {"bridge-race", LevelGen::LevelStyle::BridgeRace}}));
     levels.generate
         ->add_option("--play-seeds", levels.playSeeds, "How many seeds of play the autopilot must win")
         ->check(CLI::PositiveNumber);
@@ -101,8 +109,8 @@ int RunLevelsValidate(const std::filesystem::path& dataDir, const std::filesyste
 
 int RunLevelsGenerate(const LevelsCommand& levels, const std::filesystem::path& assets, std::ostream& out) {
     const std::string name = std::filesystem::path(levels.out).stem().string();
-    const auto level =
-        LevelGen::GenerateAndPlayLevel(levels.seed, levels.difficulty, name, assets, out, levels.playSeeds);
+    const auto level = LevelGen::GenerateAndPlayLevel({levels.seed, levels.difficulty, levels.style, name},
+                                                      assets, out, levels.playSeeds);
     if (!level) {
         out << "no candidate held every invariant; nothing written\n";
         return 1;

@@ -7,6 +7,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/levelgen/LevelLayout.h"
+
 namespace CLI {
 class App;
 }
@@ -20,6 +22,7 @@ struct LevelsCommand {
     std::uint32_t seed = 1;
     double difficulty = 0.5;
     std::string out;
+    LevelGen::LevelStyle style = LevelGen::LevelStyle::Normal;
     int playSeeds = 3;
 };
 

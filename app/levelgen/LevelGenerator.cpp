@@ -38,12 +38,12 @@ std::vector<std::string> CheckLevelTemplateAlone(const nlohmann::json& document,
     return faults;
 }
 
-std::optional<GeneratedLevel> GenerateLevel(std::uint32_t seed, double difficulty, const std::string& name,
-                                            std::ostream& log, int candidates, const TemplateCheck& check,
-                                            const CandidatePlay& play) {
+std::optional<GeneratedLevel> GenerateLevel(const LevelRequest& request, std::ostream& log, int candidates,
+                                            const TemplateCheck& check, const CandidatePlay& play) {
+    const std::string& name = request.name;
     for (int i = 0; i < candidates; ++i) {
-        const std::uint32_t candidate = seed + static_cast<std::uint32_t>(i);
-        GeneratedLevel level{GenerateLayout(candidate, difficulty), {}, {}};
+        const std::uint32_t candidate = request.seed + static_cast<std::uint32_t>(i);
+        GeneratedLevel level{GenerateLayout(candidate, request.difficulty, request.style), {}, {}};
         level.document = WriteLevelTemplate(level.layout, name);
         auto faults = check(level.document, name);
         if (faults.empty() && play)
@@ -54,12 +54,11 @@ std::optional<GeneratedLevel> GenerateLevel(std::uint32_t seed, double difficult
     return std::nullopt;
 }
 
-std::optional<GeneratedLevel> GenerateAndPlayLevel(std::uint32_t seed, double difficulty,
-                                                   const std::string& name,
+std::optional<GeneratedLevel> GenerateAndPlayLevel(const LevelRequest& request,
                                                    const std::filesystem::path& assets, std::ostream& log,
                                                    int seeds, int candidates) {
     return GenerateLevel(
-        seed, difficulty, name, log, candidates,
+        request, log, candidates,
         [&](const nlohmann::json& document, const std::string& levelName) {
             return CheckLevelTemplateAlone(document, levelName, assets);
         },
@@ -77,10 +76,11 @@ std::string Describe(const LevelLayout& layout) {
     const int longest =
         layout.gapBlocks.empty() ? 0 : *std::max_element(layout.gapBlocks.begin(), layout.gapBlocks.end());
     return fmt::format(
-        "seed {}, difficulty {:.2f}: {} islands ({}), gaps of {} blocks (longest {}), {} trees, "
+        "seed {}, difficulty {:.2f}, {}: {} islands ({}), gaps of {} blocks (longest {}), {} trees, "
         "{} chests, {} rivals",
-        layout.seed, layout.difficulty, layout.islands.size(), fmt::join(shapes, ", "),
-        fmt::join(layout.gapBlocks, "/"), longest, trees, chests, layout.rivals.size());
+        layout.seed, layout.difficulty, StyleName(layout.style), layout.islands.size(),
+        fmt::join(shapes, ", "), fmt::join(layout.gapBlocks, "/"), longest, trees, chests,
+        layout.rivals.size());
 }
 
 std::string Describe(const PlayFigures& figures) {

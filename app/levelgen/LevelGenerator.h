@@ -36,17 +36,23 @@ using TemplateCheck = std::function<std::vector<std::string>(const nlohmann::jso
 // Plays a candidate that held every invariant: its fault, or nothing with its figures filled in.
 using CandidatePlay = std::function<std::optional<std::string>(GeneratedLevel&)>;
 
-// Tries `seed`, then seed + 1 and so on, up to `candidates` seeds; each rejected one prints
+struct LevelRequest {
+    std::uint32_t seed = 1;
+    double difficulty = 0.5;
+    LevelStyle style = LevelStyle::Normal;
+    std::string name;  // the level template's name
+};
+
+// Tries the request's seed, then seed + 1 and so on, up to `candidates` seeds; each rejected one prints
 // "candidate seed N rejected: <first fault>" on `log`. Nothing when every candidate was rejected. Without
 // `play` a candidate is only checked.
-std::optional<GeneratedLevel> GenerateLevel(std::uint32_t seed, double difficulty, const std::string& name,
-                                            std::ostream& log, int candidates = 16,
+std::optional<GeneratedLevel> GenerateLevel(const LevelRequest& request, std::ostream& log,
+                                            int candidates = 16,
                                             const TemplateCheck& check = &CheckLevelTemplate,
                                             const CandidatePlay& play = {});
 
 // Checks in a runtime of its own, then plays `seeds` times on `assets`: what `levels generate` does.
-std::optional<GeneratedLevel> GenerateAndPlayLevel(std::uint32_t seed, double difficulty,
-                                                   const std::string& name,
+std::optional<GeneratedLevel> GenerateAndPlayLevel(const LevelRequest& request,
                                                    const std::filesystem::path& assets, std::ostream& log,
                                                    int seeds = kPlaySeeds, int candidates = 16);
 

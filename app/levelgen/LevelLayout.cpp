@@ -73,30 +73,59 @@ std::string ShapeName(IslandShape shape) {
     return "?";
 }
 
-LevelLayout GenerateLayout(std::uint32_t seed, double difficulty) {
+std::string StyleName(LevelStyle style) {
+    switch (style) {
+        case LevelStyle::Normal:
+            return "normal";
+        case LevelStyle::TreeBonus:
+            return "trees";
+        case LevelStyle::BridgeRace:
+            return "bridge-race";
+    }
+    return "?";
+}
+
+std::optional<LevelStyle> StyleNamed(const std::string& name) {
+    for (LevelStyle style : {LevelStyle::Normal, LevelStyle::TreeBonus, LevelStyle::BridgeRace})
+        if (StyleName(style) == name) return style;
+    return std::nullopt;
+}
+
+LevelLayout GenerateLayout(std::uint32_t seed, double difficulty, LevelStyle style) {
     difficulty = std::clamp(difficulty, 0.0, 1.0);
     Dice dice(seed);
     LevelLayout layout;
     layout.seed = seed;
     layout.difficulty = difficulty;
+    layout.style = style;
+    const bool race = style == LevelStyle::BridgeRace;
 
-    const int islandCount = 3 + static_cast<int>(std::lround(difficulty * 3)) + dice.Between(0, 1);
+    const int islandCount = race ? 2 : 3 + static_cast<int>(std::lround(difficulty * 3)) + dice.Between(0, 1);
+    // From the long-gap difficulty on, one middle gap needs more logs than a pile holds: a second trip.
+    // The bridge race is that one gap alone.
+    const int longGap = race ? 0
+                        : style == LevelStyle::Normal && difficulty >= kLongGapDifficulty
+                            ? dice.Between(1, islandCount - 3)
+                            : -1;
     constexpr IslandShape kMiddleShapes[] = {IslandShape::Square, IslandShape::Long, IslandShape::LShape,
                                              IslandShape::Round};
     float west = -kCellSize;  // the start island's crossing block is centred on the origin
     for (int i = 0; i < islandCount; ++i) {
         Island island;
         const bool last = i == islandCount - 1;
-        island.shape = last     ? IslandShape::Square
-                       : i == 0 ? (dice.Chance(0.5) ? IslandShape::Square : IslandShape::LShape)
-                                : kMiddleShapes[dice.Between(0, 3)];
+        island.shape = last           ? IslandShape::Square
+                       : i == longGap ? IslandShape::Long  // room for the trees a long bridge needs
+                       : i == 0       ? (dice.Chance(0.5) ? IslandShape::Square : IslandShape::LShape)
+                                      : kMiddleShapes[dice.Between(0, 3)];
         island.cells = CellsOf(island.shape);
         for (const Cell& cell : island.cells) island.columns = std::max(island.columns, cell.column + 1);
         island.westEdge = west;
         if (!last) {
-            // Longer gaps with difficulty, never fewer than two blocks; at most eight, well under a pile.
+            // Longer gaps with difficulty, never fewer than two blocks; the long one a few over a pile.
             const int base = 2 + static_cast<int>(std::lround(difficulty * 4));
-            const int gap = std::clamp(base + dice.Between(-1, 2), 2, 8);
+            const int gap = race           ? kFullPile + 4 + dice.Between(0, 4)
+                            : i == longGap ? kFullPile + dice.Between(1, 4)
+                                           : std::clamp(base + dice.Between(-1, 2), 2, 8);
             layout.gapBlocks.push_back(gap);
             west = island.eastEdge() + gap * kBlockSize;
         }
@@ -105,25 +134,41 @@ LevelLayout GenerateLayout(std::uint32_t seed, double difficulty) {
 
     // Trees: enough logs for the gap ahead (a tree gives up to four before it regrows), more when easy.
     const int secondTierIsland = islandCount >= 4 ? islandCount / 2 : -1;
+    const bool grove = style != LevelStyle::Normal;  // bonus islands carry all the trees they hold
     for (int i = 0; i + 1 < islandCount; ++i) {
         Island& island = layout.islands[static_cast<size_t>(i)];
         const int logsNeeded = layout.gapBlocks[static_cast<size_t>(i)] + 2;
-        const int trees =
-            (logsNeeded + 3) / 4 + 1 + (difficulty < 0.5 ? dice.Between(0, 2) : dice.Between(0, 1));
+        // Two trees side by side at most on each cell north of the line; trees grow back for a long gap.
+        int northCells = 0;
+        for (const Cell& cell : island.cells) northCells += cell.row >= 0 ? 1 : 0;
+        const int trees = grove ? 2 * northCells
+                                : std::min((logsNeeded + 3) / 4 + 1 +
+                                               (difficulty < 0.5 ? dice.Between(0, 2) : dice.Between(0, 1)),
+                                           2 * northCells);
         const int chests = i == 0 ? dice.Between(1, 2) : i == secondTierIsland ? dice.Between(1, 2) : 0;
         Furnish(island, trees, chests, i == secondTierIsland ? ChestTier::Second : ChestTier::First, dice);
     }
 
-    // Rivals start on the crossing line of the start island, spread across it.
-    const int rivalCount = std::clamp(
-        static_cast<int>(std::lround(difficulty * kMaxRivals)) + dice.Between(-1, 1), 0, kMaxRivals);
+    // Rivals start on the crossing line of the start island, spread across it; on harder levels one or two
+    // get a head start on the second-tier island, where they arm themselves and race for the final one.
+    const int rivalCount =
+        style == LevelStyle::TreeBonus ? 0
+        : race                         ? 2 + static_cast<int>(std::lround(difficulty * 3))
+               : std::clamp(static_cast<int>(std::lround(difficulty * kMaxRivals)) + dice.Between(-1, 1), 0,
+                            kMaxRivals);
+    const int headStarts = secondTierIsland < 0 ? 0 : difficulty >= 0.8 ? 2 : difficulty >= 0.4 ? 1 : 0;
     const Island& start = layout.islands.front();
     for (int i = 0; i < rivalCount; ++i) {
         Rival rival;
         rival.start = {start.centreX() - 3.0f + i * 1.5f, 0.5f};
+        if (i < headStarts) {
+            const Island& ahead = layout.islands[static_cast<size_t>(secondTierIsland)];
+            rival.start = {ahead.westEdge + kCellSize * (1.5f + i), 0.5f};
+            rival.targetIsland = layout.islands.size() - 1;
+        }
         rival.moveSpeed = 5.5f + static_cast<float>(difficulty) * 1.5f + dice.Between(0, 4) * 0.1f;
         rival.behaviour =
-            dice.Chance(0.3 + 0.6 * difficulty) ? RivalBehaviour::Racer : RivalBehaviour::Wanderer;
+            race || dice.Chance(0.3 + 0.6 * difficulty) ? RivalBehaviour::Racer : RivalBehaviour::Wanderer;
         layout.rivals.push_back(rival);
     }
     layout.playerStart = {start.centreX(), -0.5f};

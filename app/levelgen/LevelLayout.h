@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace App::LevelGen {
 constexpr float kCellSize = 4.0f;   // an island's ground cell, in metres
 constexpr float kBlockSize = 2.0f;  // a bridge block: the bridge grid's cell
 constexpr int kMaxRivals = 5;
+constexpr int kFullPile = 20;               // logs a character carries at most
+constexpr double kLongGapDifficulty = 0.6;  // from here on a level has one gap longer than a full pile
 
 enum class IslandShape { Square, Long, LShape, Round };
 
@@ -49,22 +52,34 @@ enum class RivalBehaviour { Wanderer, Racer };
 
 struct Rival {
     Point start;
+    size_t targetIsland = 1;  // the island it carries its logs to first
     float moveSpeed = 6;
     RivalBehaviour behaviour = RivalBehaviour::Wanderer;
+};
+
+// What kind of level: the race over a chain of islands, or one of the two bonus kinds.
+enum class LevelStyle {
+    Normal,
+    TreeBonus,   // a grove on every island and no rivals
+    BridgeRace,  // the start and the final island, one bridge longer than a pile, racing rivals
 };
 
 struct LevelLayout {
     std::uint32_t seed = 0;
     double difficulty = 0;
+    LevelStyle style = LevelStyle::Normal;
     std::vector<Island> islands;  // the first is the start, the last holds the podium
     std::vector<int> gapBlocks;   // gapBlocks[i]: bridge blocks between island i and i + 1
     std::vector<Rival> rivals;
     Point playerStart;
 };
 
-// The same seed and difficulty (clamped to 0…1) always give the same layout.
-LevelLayout GenerateLayout(std::uint32_t seed, double difficulty);
+// The same seed, difficulty (clamped to 0…1) and style always give the same layout.
+LevelLayout GenerateLayout(std::uint32_t seed, double difficulty, LevelStyle style = LevelStyle::Normal);
 
 std::string ShapeName(IslandShape shape);
+// "normal", "trees", "bridge-race"; nothing for another name.
+std::string StyleName(LevelStyle style);
+std::optional<LevelStyle> StyleNamed(const std::string& name);
 
 }  // namespace App::LevelGen

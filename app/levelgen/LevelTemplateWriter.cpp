@@ -68,7 +68,8 @@ Json RivalEntry(const Rival& rival, size_t index) {
         {{"component", "EnemyMovement"},
          {"fields",
           {{"currentMoveTarget", {rival.start.x, 1, rival.start.z}}, {"_moveSpeed", rival.moveSpeed}}}},
-        {{"component", "EnemyCharacter"}, {"fields", {{"TargetIsland", Ref("island1", "Transform")}}}}};
+        {{"component", "EnemyCharacter"},
+         {"fields", {{"TargetIsland", Ref(fmt::format("island{}", rival.targetIsland), "Transform")}}}}};
     overrides = WithPlacer(overrides);
     overrides.push_back({{"component", "EnemyAI"}, {"fields", {{"states", states}}}});
     return {{"template", "Prefabs/RivalCharacter"},
@@ -125,7 +126,6 @@ Json WriteLevelTemplate(const LevelLayout& layout, const std::string& name) {
     for (size_t i = 0; i < layout.islands.size(); ++i) {
         const Island& island = layout.islands[i];
         islands.push_back(IslandEntry(island, i));
-        if (i > 0) targets.push_back(Ref(fmt::format("island{}", i), "Transform"));
         for (size_t t = 0; t < island.trees.size(); ++t)
             trees.push_back(
                 {{"template", "Prefabs/Tree"},
@@ -145,6 +145,11 @@ Json WriteLevelTemplate(const LevelLayout& layout, const std::string& name) {
                               {"transform", At(chest.at.x, 0, chest.at.z)}});
         }
     }
+    // A rival heads for the first target, then for the second: the next island, then the final one.
+    const size_t last = layout.islands.size() - 1;
+    targets.push_back(Ref("island1", "Transform"));
+    targets.push_back(Ref(fmt::format("island{}", last), "Transform"));  // the bridge race has two islands
+    for (size_t i = 2; i < last; ++i) targets.push_back(Ref(fmt::format("island{}", i), "Transform"));
     for (size_t r = 0; r < layout.rivals.size(); ++r) rivals.push_back(RivalEntry(layout.rivals[r], r));
     const float finalX = layout.islands.back().centreX();
 

@@ -17,7 +17,8 @@ using Json = nlohmann::json;
 
 TEST(CandidatePlay, AKeptLevelWasWonInEverySeedOfPlayAndCarriesItsMeanFigures) {
     std::ostringstream log;
-    const auto level = LG::GenerateAndPlayLevel(4, 0.3, "Played", QUILLFEN_SOURCE_ASSETS, log);
+    const auto level =
+        LG::GenerateAndPlayLevel({4, 0.3, LG::LevelStyle::Normal, "Played"}, QUILLFEN_SOURCE_ASSETS, log);
     ASSERT_TRUE(level.has_value()) << log.str();
     const LG::PlayFigures& figures = level->figures;
     EXPECT_EQ(figures.plays, LG::kPlaySeeds);
@@ -43,7 +44,7 @@ TEST(CandidatePlay, ACandidateTheAutopilotDoesNotWinIsRejectedWithItsReasonAndTh
         return LG::CheckLevelTemplateAlone(document, name, QUILLFEN_SOURCE_ASSETS);
     };
     std::ostringstream log;
-    const auto level = LG::GenerateLevel(5, 0.2, "Unwinnable", log, 4, check, play);
+    const auto level = LG::GenerateLevel({5, 0.2, LG::LevelStyle::Normal, "Unwinnable"}, log, 4, check, play);
     ASSERT_TRUE(level.has_value()) << log.str();
     EXPECT_EQ(level->layout.seed, 6u);
     EXPECT_EQ(level->figures.plays, 1);

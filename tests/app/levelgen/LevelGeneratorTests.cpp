@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,37 @@ TEST_F(LevelGeneratorTest, EveryGeneratedLevelOverATableOfSeedsAndDifficultiesHo
             for (const auto& island : layout.islands) shapes.insert(island.shape);
         }
     EXPECT_EQ(shapes.size(), 4u) << "square, long, L-shaped and round islands all occur";
+}
+
+TEST_F(LevelGeneratorTest, FromTheLongGapDifficultyOnOneGapNeedsASecondTripAndBeforeItNone) {
+    for (double difficulty : kDifficulties)
+        for (std::uint32_t seed : kSeeds) {
+            const auto layout = LG::GenerateLayout(seed, difficulty);
+            const auto longGaps = std::count_if(layout.gapBlocks.begin(), layout.gapBlocks.end(),
+                                                [](int gap) { return gap > LG::kFullPile; });
+            EXPECT_EQ(longGaps, difficulty >= LG::kLongGapDifficulty ? 1 : 0) << LG::Describe(layout);
+        }
+}
+
+TEST_F(LevelGeneratorTest, TheBonusStylesAreAGroveWithoutRivalsAndOneLongBridgeRace) {
+    for (std::uint32_t seed : kSeeds) {
+        const auto grove = LG::GenerateLayout(seed, 0.5, LG::LevelStyle::TreeBonus);
+        EXPECT_TRUE(grove.rivals.empty()) << LG::Describe(grove);
+        for (size_t i = 0; i + 1 < grove.islands.size(); ++i) {
+            const auto& island = grove.islands[i];
+            const auto north = std::count_if(island.cells.begin(), island.cells.end(),
+                                             [](const LG::Cell& cell) { return cell.row >= 0; });
+            EXPECT_EQ(island.trees.size(), static_cast<size_t>(2 * north)) << LG::Describe(grove);
+        }
+        const auto race = LG::GenerateLayout(seed, 0.5, LG::LevelStyle::BridgeRace);
+        ASSERT_EQ(race.islands.size(), 2u) << LG::Describe(race);
+        EXPECT_GT(race.gapBlocks.front(), LG::kFullPile) << LG::Describe(race);
+        EXPECT_GE(race.rivals.size(), 2u) << LG::Describe(race);
+        for (const auto* layout : {&grove, &race})
+            EXPECT_EQ(LG::CheckLevelTemplate(LG::WriteLevelTemplate(*layout, "Bonus"), "Bonus"),
+                      std::vector<std::string>{})
+                << LG::Describe(*layout);
+    }
 }
 
 TEST_F(LevelGeneratorTest, HarderLevelsHaveMoreRivalsIslandsAndLongerGaps) {
@@ -212,7 +244,7 @@ TEST_F(LevelGeneratorTest, ARejectedCandidateIsReportedInALineAndTheNextSeedIsTr
         return LG::CheckLevelTemplate(level, name);
     };
     std::ostringstream log;
-    const auto level = LG::GenerateLevel(5, 0.5, "Retry", log, 4, breaksTheFirst);
+    const auto level = LG::GenerateLevel({5, 0.5, LG::LevelStyle::Normal, "Retry"}, log, 4, breaksTheFirst);
     ASSERT_TRUE(level.has_value());
     EXPECT_EQ(level->layout.seed, 6u);
     EXPECT_EQ(log.str(),
@@ -222,7 +254,8 @@ TEST_F(LevelGeneratorTest, ARejectedCandidateIsReportedInALineAndTheNextSeedIsTr
         return std::vector<std::string>{name + ": always broken"};
     };
     std::ostringstream none;
-    EXPECT_FALSE(LG::GenerateLevel(5, 0.5, "Never", none, 2, rejectsAll).has_value());
+    EXPECT_FALSE(
+        LG::GenerateLevel({5, 0.5, LG::LevelStyle::Normal, "Never"}, none, 2, rejectsAll).has_value());
     EXPECT_EQ(
         none.str(),
         "candidate seed 5 rejected: Never: always broken\ncandidate seed 6 rejected: Never: always broken\n");
