@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LayerNames.h"
 #include "game/autopilot/AutopilotRoute.h"
+#include "game/characters/EnemyCharacter.h"
 #include "game/chests/WeaponChest.h"
 #include "game/levelend/LevelEndCollider.h"
 
@@ -87,6 +88,43 @@ std::optional<size_t> IslandAt(const std::vector<IslandShape>& islands, Engine::
     return std::nullopt;
 }
 
+// A crossing of the route over water: the last point on one island and the first on the next.
+struct Crossing {
+    size_t from = 0, to = 0;
+    Engine::Vector3 leave{0, 0, 0}, arrive{0, 0, 0};
+};
+
+// The islands the route walks on, in its order, and where it crosses from one to the next.
+struct RouteWalk {
+    std::vector<Crossing> crossings;
+    std::vector<size_t> reached;
+    bool finishes = false;         // the route has a finish marker
+    std::optional<size_t> finish;  // the island under it
+};
+
+RouteWalk WalkRoute(const Quillfen::Game::Autopilot::AutopilotRoute& route,
+                    const std::vector<IslandShape>& islands) {
+    RouteWalk walk;
+    std::optional<size_t> current;
+    Engine::Vector3 leftAt{0, 0, 0};
+    for (const auto& marker : route.markers) {
+        if (!marker) continue;
+        const Engine::Vector3 at = marker->transform().position();
+        const auto island = IslandAt(islands, at);
+        if (marker->step == RouteStep::Finish) {
+            walk.finishes = true;
+            walk.finish = island;
+        }
+        if (!island) continue;  // on a bridge
+        if (current && *island != *current) walk.crossings.push_back({*current, *island, leftAt, at});
+        current = island;
+        leftAt = at;
+        if (std::find(walk.reached.begin(), walk.reached.end(), *island) == walk.reached.end())
+            walk.reached.push_back(*island);
+    }
+    return walk;
+}
+
 }  // namespace
 
 std::vector<std::string> CheckLevelGeometry(Engine::GameObject& level) {
@@ -103,42 +141,29 @@ std::vector<std::string> CheckLevelGeometry(Engine::GameObject& level) {
                     fmt::format("the islands {} and {} overlap", islands[a].name, islands[b].name));
         }
 
-    // The islands the route walks on, in its order, and the points where it leaves one and reaches the next.
-    auto routes = level.GetComponentsInChildren<Quillfen::Game::Autopilot::AutopilotRoute>(true);
+    const auto routes = level.GetComponentsInChildren<Quillfen::Game::Autopilot::AutopilotRoute>(true);
     if (routes.size() != 1) return faults;  // the route's own checks report it
-    std::vector<size_t> reached;
-    std::optional<size_t> current, finish;
-    bool finishes = false;
-    Engine::Vector3 leftAt{0, 0, 0};
+    const RouteWalk walk = WalkRoute(*routes.front(), islands);
     const auto grids = level.GetComponentsInChildren<Engine::Grid>(true);
     // A block fills its cell of row -1, so the bridge's top is the grid's row 0.
     const bool hasGrid = !grids.empty();
     const float bridgeTop = hasGrid ? grids.front()->CellToWorld({0, 0, 0}).y : 0.0f;
-    for (const auto& marker : routes.front()->markers) {
-        if (!marker) continue;
-        const Engine::Vector3 at = marker->transform().position();
-        const auto island = IslandAt(islands, at);
-        if (marker->step == RouteStep::Finish) {
-            finishes = true;
-            finish = island;
-        }
-        if (!island) continue;  // on a bridge
-        if (current && *island != *current) {
-            const IslandShape& from = islands[*current];
-            const IslandShape& to = islands[*island];
-            const std::string crossing = fmt::format("the crossing from {} to {}", from.name, to.name);
-            if (std::abs(at.x - leftAt.x) > kAligned && std::abs(at.z - leftAt.z) > kAligned)
-                faults.push_back(crossing + " runs diagonally; a bridge is laid along a grid axis");
-            for (const IslandShape* end : {&from, &to})
-                if (hasGrid && std::abs(end->Top() - bridgeTop) > kFlush)
-                    faults.push_back(fmt::format(
-                        "{} is not bridgeable on row -1: the ground of {} is at height {}, a bridge's at {}",
-                        crossing, end->name, end->Top(), bridgeTop));
-        }
-        current = island;
-        leftAt = at;
-        if (std::find(reached.begin(), reached.end(), *island) == reached.end()) reached.push_back(*island);
+    for (const Crossing& crossing : walk.crossings) {
+        const IslandShape& from = islands[crossing.from];
+        const IslandShape& to = islands[crossing.to];
+        const std::string name = fmt::format("the crossing from {} to {}", from.name, to.name);
+        if (std::abs(crossing.arrive.x - crossing.leave.x) > kAligned &&
+            std::abs(crossing.arrive.z - crossing.leave.z) > kAligned)
+            faults.push_back(name + " runs diagonally; a bridge is laid along a grid axis");
+        for (const IslandShape* end : {&from, &to})
+            if (hasGrid && std::abs(end->Top() - bridgeTop) > kFlush)
+                faults.push_back(fmt::format(
+                    "{} is not bridgeable on row -1: the ground of {} is at height {}, a bridge's at {}",
+                    name, end->name, end->Top(), bridgeTop));
     }
+    const auto& reached = walk.reached;
+    const auto& finish = walk.finish;
+    const bool finishes = walk.finishes;
 
     for (auto* chest : level.GetComponentsInChildren<Quillfen::Game::WeaponChest>(true)) {
         const auto island = IslandAt(islands, chest->transform().position());
@@ -159,6 +184,30 @@ std::vector<std::string> CheckLevelGeometry(Engine::GameObject& level) {
                                              islands[*finish].name));
     }
     return faults;
+}
+
+LevelMeasure MeasureLevel(Engine::GameObject& level) {
+    LevelMeasure measure;
+    const auto islands = IslandsOf(level);
+    measure.islands = static_cast<int>(islands.size());
+    measure.rivals =
+        static_cast<int>(level.GetComponentsInChildren<Quillfen::Game::EnemyCharacter>(true).size());
+    const auto routes = level.GetComponentsInChildren<Quillfen::Game::Autopilot::AutopilotRoute>(true);
+    const auto grids = level.GetComponentsInChildren<Engine::Grid>(true);
+    if (routes.size() != 1 || grids.empty()) return measure;
+    const float block = grids.front()->cellSize().x;
+    for (const Crossing& crossing : WalkRoute(*routes.front(), islands).crossings) {
+        // The water along the crossing, sampled every tenth of a block.
+        const Engine::Vector3 step = (crossing.arrive - crossing.leave) / 100.0f;
+        const float stepLength = glm::length(Engine::Vector2(step.x, step.z));
+        float water = 0;
+        for (int k = 0; k < 100; ++k) {
+            const Engine::Vector3 at = crossing.leave + step * (k + 0.5f);
+            if (!IslandAt(islands, at)) water += stepLength;
+        }
+        measure.gaps.push_back(static_cast<int>(std::lround(water / block)));
+    }
+    return measure;
 }
 
 }  // namespace App

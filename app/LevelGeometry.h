@@ -15,4 +15,13 @@ namespace App {
 // One line per fault (without the level's name); empty when the islands hold every invariant.
 std::vector<std::string> CheckLevelGeometry(Engine::GameObject& level);
 
+struct LevelMeasure {
+    int islands = 0;
+    std::vector<int> gaps;  // bridge blocks of each water crossing along the route, in its order
+    int rivals = 0;
+};
+
+// What a level is made of, for the levels report.
+LevelMeasure MeasureLevel(Engine::GameObject& level);
+
 }  // namespace App

@@ -31,6 +31,10 @@ void AddLevelsCommand(CLI::App& app, LevelsCommand& levels) {
     levels.generate->add_option("--difficulty", levels.difficulty, "From 0 (easiest) to 1 (hardest)")
         ->check(CLI::Range(0.0, 1.0));
     levels.generate->add_option("--out", levels.out, "The level template file to write")->required();
+    levels.report = levels.command->add_subcommand(
+        "report", "Play every shipped level headless and print the difficulty curve");
+    levels.report->add_option("--seeds", levels.reportSeeds, "Seeds of play per level")
+        ->check(CLI::PositiveNumber);
     levels.generate
         ->add_option("--style", levels.style,
                      "normal, trees (a bonus grove without rivals) or bridge-race (one long bridge)")

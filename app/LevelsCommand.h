@@ -1,5 +1,6 @@
 // `quillfen levels validate`: loads every level of the level database and checks each one's invariants.
 // `quillfen levels generate`: writes a new level template from a seed and a difficulty.
+// `quillfen levels report`: how every shipped level plays (see LevelsReport.h).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct LevelsCommand {
     CLI::App* command = nullptr;
     CLI::App* validate = nullptr;
     CLI::App* generate = nullptr;
+    CLI::App* report = nullptr;
+    int reportSeeds = 5;
     std::uint32_t seed = 1;
     double difficulty = 0.5;
     std::string out;

@@ -14,6 +14,7 @@
 #include "app/CoreDumps.h"
 #include "app/DataDirectory.h"
 #include "app/LevelsCommand.h"
+#include "app/LevelsReport.h"
 #include "app/PrefsCommand.h"
 #include "app/ShutdownSignal.h"
 #include "app/SimCommand.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
          [&](const CommandContext& c) { return App::RunLevelsValidate(c.dataDir, c.assets, std::cout); }},
         {levels.generate,
          [&](const CommandContext& c) { return App::RunLevelsGenerate(levels, c.assets, std::cout); }},
+        {levels.report,
+         [&](const CommandContext& c) {
+             return App::RunLevelsReport(levels.reportSeeds, c.assets, std::cout);
+         }},
         {prefs.command,
          [&](const CommandContext& c) { return App::RunPrefsCommand(prefs, c.dataDir, std::cout); }},
         {analytics.command,

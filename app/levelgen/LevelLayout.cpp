@@ -100,13 +100,11 @@ LevelLayout GenerateLayout(std::uint32_t seed, double difficulty, LevelStyle sty
     layout.style = style;
     const bool race = style == LevelStyle::BridgeRace;
 
+    const bool hasLongGap = style == LevelStyle::Normal && difficulty >= kLongGapDifficulty;
     const int islandCount = race ? 2 : 3 + static_cast<int>(std::lround(difficulty * 3)) + dice.Between(0, 1);
     // From the long-gap difficulty on, one middle gap needs more logs than a pile holds: a second trip.
     // The bridge race is that one gap alone.
-    const int longGap = race ? 0
-                        : style == LevelStyle::Normal && difficulty >= kLongGapDifficulty
-                            ? dice.Between(1, islandCount - 3)
-                            : -1;
+    const int longGap = race ? 0 : hasLongGap ? dice.Between(1, islandCount - 3) : -1;
     constexpr IslandShape kMiddleShapes[] = {IslandShape::Square, IslandShape::Long, IslandShape::LShape,
                                              IslandShape::Round};
     float west = -kCellSize;  // the start island's crossing block is centred on the origin
@@ -123,7 +121,7 @@ LevelLayout GenerateLayout(std::uint32_t seed, double difficulty, LevelStyle sty
         if (!last) {
             // Longer gaps with difficulty, never fewer than two blocks; the long one a few over a pile.
             const int base = 2 + static_cast<int>(std::lround(difficulty * 4));
-            const int gap = race           ? kFullPile + 4 + dice.Between(0, 4)
+            const int gap = race           ? kFullPile + 2 + dice.Between(0, 3)
                             : i == longGap ? kFullPile + dice.Between(1, 4)
                                            : std::clamp(base + dice.Between(-1, 2), 2, 8);
             layout.gapBlocks.push_back(gap);

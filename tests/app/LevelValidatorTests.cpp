@@ -147,7 +147,7 @@ namespace {
 TEST(LevelsValidateCommand, TheShippedDatabasePassesWithAOneLineSummary) {
     std::ostringstream out;
     EXPECT_EQ(App::RunLevelsValidate({}, QUILLFEN_SOURCE_ASSETS, out), 0);
-    EXPECT_EQ(out.str(), "6 levels checked, no faults\n");
+    EXPECT_EQ(out.str(), "30 levels checked, no faults\n");
 }
 
 TEST(LevelsValidateCommand, ADatabaseThatCannotBePlayedForEverIsRefused) {

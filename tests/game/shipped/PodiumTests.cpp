@@ -27,7 +27,7 @@ using Quillfen::Game::LevelEndCharacterManager;
 using Quillfen::Vessant::Common::LevelManagement::Loaders::PrefabLevelLoader;
 namespace Menus = Quillfen::Vessant::Common::MenuManagement;
 
-constexpr int kShippedLevels = 6;
+constexpr int kShippedLevels = 30;
 
 class PodiumTest : public ::testing::TestWithParam<std::tuple<int, int>> {
 protected:
