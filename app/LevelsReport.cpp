@@ -37,9 +37,9 @@ struct LevelFigures {
 };
 
 // The database's levels and what each is made of, read in a runtime without a scene.
-std::vector<ShippedLevel> ReadShippedLevels(const std::filesystem::path& assets) {
+std::vector<ShippedLevel> ReadShippedLevels(const std::vector<std::filesystem::path>& assetRoots) {
     Engine::RuntimeOptions options;
-    options.assetRoots = {assets};
+    options.assetRoots = assetRoots;
     options.loadFirstScene = false;
     Engine::Runtime runtime(options);
     runtime.Startup();
@@ -81,8 +81,8 @@ double FirstShare(const std::vector<LevelFigures>& figures, size_t from, size_t 
 
 }  // namespace
 
-int RunLevelsReport(int seeds, const std::filesystem::path& assets, std::ostream& out) {
-    const auto levels = ReadShippedLevels(assets);
+int RunLevelsReport(int seeds, const std::vector<std::filesystem::path>& assetRoots, std::ostream& out) {
+    const auto levels = ReadShippedLevels(assetRoots);
     std::vector<LevelFigures> figures;
     std::vector<double> times;
     bool allWon = true;
@@ -91,7 +91,7 @@ int RunLevelsReport(int seeds, const std::filesystem::path& assets, std::ostream
         for (int seed = 1; seed <= seeds; ++seed) {
             LevelRun run;
             std::ostringstream errors;
-            if (PlaySingleLevel(levels[i].level, assets, seed, run, errors) != PlayOutcome::Played) {
+            if (PlaySingleLevel(levels[i].level, assetRoots, seed, run, errors) != PlayOutcome::Played) {
                 out << fmt::format("level {} {}: did not come into play: {}", i, levels[i].name,
                                    errors.str());
                 continue;

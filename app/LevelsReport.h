@@ -5,10 +5,11 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <vector>
 
 namespace App {
 
 // 0 when the autopilot won every level in every seed; a line per level and the summary on `out`.
-int RunLevelsReport(int seeds, const std::filesystem::path& assets, std::ostream& out);
+int RunLevelsReport(int seeds, const std::vector<std::filesystem::path>& assetRoots, std::ostream& out);
 
 }  // namespace App

@@ -50,12 +50,13 @@ private:
 
 }  // namespace
 
-PlayOutcome PlaySingleLevel(const SingleLevel& level, const std::filesystem::path& assets, int seed,
-                            LevelRun& run, std::ostream& err) {
+PlayOutcome PlaySingleLevel(const SingleLevel& level, const std::vector<std::filesystem::path>& assetRoots,
+                            int seed, LevelRun& run, std::ostream& err) {
     const SingleLevelRoot root(level);
     HeadlessPlayOptions options;
     options.seed = seed;
-    options.assetRoots = {root.path(), assets};
+    options.assetRoots = {root.path()};
+    options.assetRoots.insert(options.assetRoots.end(), assetRoots.begin(), assetRoots.end());
     return PlayLevels(
         options, [&](const LevelRun& played) { run = played; }, err);
 }

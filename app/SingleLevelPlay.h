@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/LevelPlayer.h"
 
@@ -20,8 +21,9 @@ struct SingleLevel {
     Quillfen::Vessant::Common::LevelManagement::Levels::LevelType levelType{};
 };
 
-// Plays the level once with the play seed `seed`; `run` holds the result when the level came into play.
-PlayOutcome PlaySingleLevel(const SingleLevel& level, const std::filesystem::path& assets, int seed,
-                            LevelRun& run, std::ostream& err);
+// Plays the level once with the play seed `seed` on the asset roots; `run` holds the result when the level
+// came into play.
+PlayOutcome PlaySingleLevel(const SingleLevel& level, const std::vector<std::filesystem::path>& assetRoots,
+                            int seed, LevelRun& run, std::ostream& err);
 
 }  // namespace App

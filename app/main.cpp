@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
          [&](const CommandContext& c) { return App::RunLevelsGenerate(levels, c.assets, std::cout); }},
         {levels.report,
          [&](const CommandContext& c) {
-             return App::RunLevelsReport(levels.reportSeeds, c.assets, std::cout);
+             return App::RunLevelsReport(levels.reportSeeds, {c.assets}, std::cout);
          }},
         {prefs.command,
          [&](const CommandContext& c) { return App::RunPrefsCommand(prefs, c.dataDir, std::cout); }},

@@ -15,7 +15,7 @@ std::optional<std::string> PlayCandidate(const nlohmann::json& document, const s
     for (int seed = 1; seed <= seeds; ++seed) {
         LevelRun run;
         std::ostringstream errors;
-        const auto outcome = PlaySingleLevel(level, assets, seed, run, errors);
+        const auto outcome = PlaySingleLevel(level, {assets}, seed, run, errors);
         if (outcome == PlayOutcome::LoadFailed) {
             std::string first = errors.str();
             first = first.substr(0, first.find('\n'));
