@@ -104,6 +104,15 @@ bool MoveOn(Engine::Runtime& runtime, LM::Loaders::ILevelLoader& loader, Autopil
 
 }  // namespace
 
+void PlayFigures::Add(const LevelRun& won) {
+    ++plays;
+    first += won.place == 1 ? 1 : 0;
+    // Running means: each play moves them a share of its difference.
+    seconds += (won.seconds - seconds) / plays;
+    place += (won.place - place) / plays;
+    logs += (won.logsGathered - logs) / plays;
+}
+
 PlayOutcome PlayLevels(const HeadlessPlayOptions& options,
                        const std::function<void(const LevelRun&)>& onLevel, std::ostream& err) {
     Engine::RuntimeOptions runtimeOptions;

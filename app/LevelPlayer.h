@@ -37,6 +37,17 @@ struct LevelRun {
     int logsGathered = 0;  // logs the player picked up
 };
 
+// Means over the won plays of one level.
+struct PlayFigures {
+    int plays = 0;       // won plays
+    int first = 0;       // of them finished first
+    double seconds = 0;  // time to finish
+    double place = 0;    // the player's place in the final ranking
+    double logs = 0;     // logs the player picked up
+
+    void Add(const LevelRun& won);
+};
+
 enum class PlayOutcome {
     Played,       // every level came into play (each may still have timed out)
     Interrupted,  // a shutdown was requested

@@ -30,12 +30,6 @@ struct ShippedLevel {
     LevelMeasure measure;
 };
 
-struct LevelFigures {
-    int won = 0;
-    int first = 0;
-    double seconds = 0, place = 0, logs = 0;  // means over the plays won
-};
-
 // The database's levels and what each is made of, read in a runtime without a scene.
 std::vector<ShippedLevel> ReadShippedLevels(const std::vector<std::filesystem::path>& assetRoots) {
     Engine::RuntimeOptions options;
@@ -70,7 +64,7 @@ double Median(std::vector<double> values) {
 }
 
 // The share of plays finished first over levels [from, to).
-double FirstShare(const std::vector<LevelFigures>& figures, size_t from, size_t to, int seeds) {
+double FirstShare(const std::vector<PlayFigures>& figures, size_t from, size_t to, int seeds) {
     int first = 0, plays = 0;
     for (size_t i = from; i < to && i < figures.size(); ++i) {
         first += figures[i].first;
@@ -83,11 +77,11 @@ double FirstShare(const std::vector<LevelFigures>& figures, size_t from, size_t 
 
 int RunLevelsReport(int seeds, const std::vector<std::filesystem::path>& assetRoots, std::ostream& out) {
     const auto levels = ReadShippedLevels(assetRoots);
-    std::vector<LevelFigures> figures;
+    std::vector<PlayFigures> figures;
     std::vector<double> times;
     bool allWon = true;
     for (size_t i = 0; i < levels.size(); ++i) {
-        LevelFigures f;
+        PlayFigures f;
         for (int seed = 1; seed <= seeds; ++seed) {
             LevelRun run;
             std::ostringstream errors;
@@ -96,27 +90,18 @@ int RunLevelsReport(int seeds, const std::vector<std::filesystem::path>& assetRo
                                    errors.str());
                 continue;
             }
-            if (!run.success) continue;
-            ++f.won;
-            f.first += run.place == 1 ? 1 : 0;
-            f.seconds += run.seconds;
-            f.place += run.place;
-            f.logs += run.logsGathered;
+            if (run.success) f.Add(run);
         }
-        if (f.won > 0) {
-            f.seconds /= f.won;
-            f.place /= f.won;
-            f.logs /= f.won;
-            times.push_back(f.seconds);
-        }
-        allWon = allWon && f.won == seeds;
+        if (f.plays > 0) times.push_back(f.seconds);
+        allWon = allWon && f.plays == seeds;
         const LevelMeasure& m = levels[i].measure;
         out << fmt::format(
                    "level {} {}: type {}, {} islands, gaps {}, {} rivals; won {}/{}, mean time {:.1f} s, "
                    "first "
                    "{}/{}, mean rank {:.1f}, logs {:.1f}\n",
                    i, levels[i].name, Engine::ToText(levels[i].level.levelType), m.islands,
-                   fmt::join(m.gaps, "/"), m.rivals, f.won, seeds, f.seconds, f.first, seeds, f.place, f.logs)
+                   fmt::join(m.gaps, "/"), m.rivals, f.plays, seeds, f.seconds, f.first, seeds, f.place,
+                   f.logs)
             << std::flush;
         figures.push_back(f);
     }

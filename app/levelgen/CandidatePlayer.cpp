@@ -24,15 +24,7 @@ std::optional<std::string> PlayCandidate(const nlohmann::json& document, const s
         if (outcome == PlayOutcome::Interrupted) return fmt::format("play seed {}: interrupted", seed);
         if (!run.success)
             return fmt::format("play seed {}: not won within {} seconds", seed, kLevelTimeLimitSeconds);
-        ++sums.plays;
-        sums.seconds += run.seconds;
-        sums.place += run.place;
-        sums.logs += run.logsGathered;
-    }
-    if (sums.plays > 0) {
-        sums.seconds /= sums.plays;
-        sums.place /= sums.plays;
-        sums.logs /= sums.plays;
+        sums.Add(run);
     }
     figures = sums;
     return std::nullopt;

@@ -8,17 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "app/LevelPlayer.h"
+
 namespace App::LevelGen {
 
 constexpr int kPlaySeeds = 3;
 
-// Means over the plays of one level.
-struct PlayFigures {
-    int plays = 0;
-    double seconds = 0;  // time to finish
-    double place = 0;    // the player's place in the final ranking
-    double logs = 0;     // logs the player picked up
-};
+using App::PlayFigures;
 
 // Plays `document` with the play seeds 1 to `seeds`; the first fault ("play seed 2: not won within 240
 // seconds"), or nothing when every play was won in time and `figures` holds their means.
