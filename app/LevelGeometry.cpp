@@ -13,6 +13,7 @@
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/characters/EnemyCharacter.h"
 #include "game/chests/WeaponChest.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/levelend/LevelEndCollider.h"
 
 namespace App {
@@ -182,6 +183,14 @@ std::vector<std::string> CheckLevelGeometry(Engine::GameObject& level) {
             if (IslandAt(islands, end->transform().position()) != finish)
                 faults.push_back(fmt::format("the level-end volume is not on {}, where the route finishes",
                                              islands[*finish].name));
+        // A rival heads for the second target island once it reached its first: the race's end.
+        for (auto* manager : level.GetComponentsInChildren<Quillfen::Game::EnemyManager>(true)) {
+            const auto& targets = manager->targetIslandList;
+            if (targets.size() >= 2 && targets[1] && IslandAt(islands, targets[1]->position()) != finish)
+                faults.push_back(fmt::format(
+                    "the second target island is not {}, where the route finishes: rivals would stop short",
+                    islands[*finish].name));
+        }
     }
     return faults;
 }

@@ -220,6 +220,12 @@ TEST_F(LevelGeneratorTest, ALevelWithABrokenInvariantIsRejectedWithItsReason) {
          "the chest Chest0_0 stands on IslandFar, which the route never reaches"},
         {"the level end off the final island", [](Json& l) { MoveTo(Find(l, "levelEnd"), 0, 0, 0); },
          "the level-end volume is not on Island"},
+        {"rivals sent to a middle island last",
+         [](Json& l) {
+             auto& targets = Child(l, "enemyManager")["overrides"][0]["fields"]["targetIslandList"];
+             targets[1] = {{"ref", "island2"}, {"component", "Transform"}};
+         },
+         "the second target island is not Island"},
         {"a reference to nothing",
          [](Json& l) { Child(l, "vcam")["overrides"][0]["fields"]["m_Follow"]["ref"] = "nobody"; },
          "reference \"nobody\": no object with id \"nobody\""},
