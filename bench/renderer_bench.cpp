@@ -1,6 +1,7 @@
 // CPU time the desktop renderers spend per frame at 1280x720: a scene of many primitives of mixed kinds,
-// a UI of images and texts, and the largest shipped level after ten seconds of autopilot play, drawn with
-// and without shadows and water. Needs a display (run it under xvfb-run); without one it reports an error.
+// shipped models (logs, and characters skinned while they play their clips), a UI of images and texts, and
+// the largest shipped level after ten seconds of autopilot play, drawn with and without shadows and water.
+// Needs a display (run it under xvfb-run); without one it reports an error.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -15,12 +16,17 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/Window.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/input/Screen.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -61,6 +67,9 @@ struct World {
         Engine::RuntimeOptions runtimeOptions;
         runtimeOptions.runStartupHooks = false;
         runtimeOptions.loadFirstScene = false;
+        // The shipped models, posed in full as in a windowed run.
+        runtimeOptions.assetRoots = {QUILLFEN_SOURCE_ASSETS};
+        runtimeOptions.poseEveryModelNode = true;
         runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
         Engine::Screen::SetResolution(W, H);
         runtime->Startup();
@@ -108,6 +117,31 @@ struct World {
     }
 };
 
+// An object showing a shipped model with a renderer; the character also plays its clips.
+Engine::GameObject& ShowModel(const char* model, bool character, const Engine::Vector3& position) {
+    auto& database = Engine::AssetDatabase::Current();
+    auto& go = Engine::GameObject::Create(model);
+    go.SetActive(false);  // the instance builds its nodes when the object wakes with its fields set
+    go.AddComponent<Engine::ModelInstance>().model = &database.Load<Engine::Model>(model);
+    if (character) {
+        go.AddComponent<Engine::SkinnedMeshRenderer>();
+        go.AddComponent<Engine::Animator>().runtimeAnimatorController =
+            &database.Load<Engine::AnimatorController>("Controllers/Character");
+    } else {
+        go.AddComponent<Engine::MeshRenderer>();
+    }
+    go.transform().SetPosition(position);
+    go.SetActive(true);
+    return go;
+}
+
+// Argument: how many logs lie in rows before the camera.
+void AddLogs(int count) {
+    for (int i = 0; i < count; ++i)
+        ShowModel("Models/Log.glb", false,
+                  {static_cast<float>(i % 100) * 0.4f - 20, 0, static_cast<float>(i / 100) * 0.4f});
+}
+
 void BM_SceneRender(benchmark::State& state) {
     World world;
     if (!world.Open(static_cast<int>(state.range(0)), 0)) {
@@ -136,6 +170,46 @@ void BM_SceneCollect(benchmark::State& state) {
     for (auto _ : state) scene.Collect();
 }
 BENCHMARK(BM_SceneCollect)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The gather alone with logs as models: each log's meshes found through its registered renderer.
+void BM_SceneCollectLogModels(benchmark::State& state) {
+    World world;
+    if (!world.Open(0, 0)) {
+        state.SkipWithError(world.error.c_str());
+        return;
+    }
+    AddLogs(static_cast<int>(state.range(0)));
+    world.runtime->RunFrames(1);
+    App::Desktop::SceneRenderer scene;
+    for (auto _ : state) scene.Collect();
+}
+BENCHMARK(BM_SceneCollectLogModels)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A frame of running characters, every one skinned on the GPU, standing in a grid before the camera.
+void BM_SkinnedCharactersRender(benchmark::State& state) {
+    World world;
+    if (!world.Open(0, 0)) {
+        state.SkipWithError(world.error.c_str());
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        auto& character = ShowModel("Models/Character.glb", true,
+                                    {static_cast<float>(i % 8) * 2 - 7, 0, static_cast<float>(i / 8) * 2});
+        character.GetComponent<Engine::Animator>()->SetBool("Run", true);
+    }
+    world.runtime->RunFrames(10);
+    App::Desktop::SceneRenderer scene;
+    for (auto _ : state) {
+        scene.Render(W, H);
+        state.PauseTiming();
+        glFinish();
+        world.runtime->RunFrame();  // the next pose, as play goes on
+        state.ResumeTiming();
+    }
+    state.counters["drawn"] = scene.drawnCount();
+}
+BENCHMARK(BM_SkinnedCharactersRender)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 void BM_UiRender(benchmark::State& state) {
     World world;

@@ -22,18 +22,27 @@ struct Vertex {
     Engine::Vector4 weights;
 };
 
-std::vector<Vertex> Interleave(const Engine::ModelPrimitive& p) {
-    std::vector<Vertex> out(p.positions.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-        Vertex& v = out[i];
+// Primitives of one mesh drawn as one.
+struct Merged {
+    unsigned texture;
+    bool skinned;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+void Append(Merged& group, const Engine::ModelPrimitive& p, const Engine::Color& material) {
+    const auto base = static_cast<std::uint32_t>(group.vertices.size());
+    const Engine::Vector4 tint(material.r, material.g, material.b, material.a);
+    for (size_t i = 0; i < p.positions.size(); ++i) {
+        Vertex& v = group.vertices.emplace_back();
         v.position = p.positions[i];
         v.normal = i < p.normals.size() ? p.normals[i] : Engine::Vector3(0);
         v.uv = i < p.uvs.size() ? p.uvs[i] : Engine::Vector2(0);
-        v.color = i < p.colors.size() ? p.colors[i] : Engine::Vector4(1);
+        v.color = (i < p.colors.size() ? p.colors[i] : Engine::Vector4(1)) * tint;
         v.joints = i < p.joints.size() ? Engine::Vector4(p.joints[i]) : Engine::Vector4(0);
         v.weights = i < p.weights.size() ? p.weights[i] : Engine::Vector4(0);
     }
-    return out;
+    for (std::uint32_t index : p.indices) group.indices.push_back(base + index);
 }
 
 void Attribute(GLuint location, GLint size, size_t offset) {
@@ -66,6 +75,44 @@ void Release(GpuModel& model) {
     if (!model.textures.empty())
         glDeleteTextures(static_cast<GLsizei>(model.textures.size()), model.textures.data());
     model = {};
+}
+
+GpuPrimitive UploadMerged(const Merged& group, int slot) {
+    GpuPrimitive p;
+    p.slot = slot;
+    p.skinned = group.skinned;
+    p.texture = group.texture;
+    Engine::Vector3 low(0), high(0);
+    if (!group.vertices.empty()) low = high = group.vertices.front().position;
+    for (const auto& v : group.vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    p.centre = (low + high) * 0.5f;
+    for (const auto& v : group.vertices) p.radius = std::max(p.radius, glm::distance(v.position, p.centre));
+
+    glGenVertexArrays(1, &p.vao);
+    glBindVertexArray(p.vao);
+    glGenBuffers(1, &p.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, p.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(group.vertices.size() * sizeof(Vertex)),
+                 group.vertices.data(), GL_STATIC_DRAW);
+    Attribute(0, 3, offsetof(Vertex, position));
+    Attribute(6, 3, offsetof(Vertex, normal));
+    Attribute(7, 2, offsetof(Vertex, uv));
+    Attribute(8, 4, offsetof(Vertex, color));
+    Attribute(9, 4, offsetof(Vertex, joints));
+    Attribute(10, 4, offsetof(Vertex, weights));
+    glGenBuffers(1, &p.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(group.indices.size() * sizeof(std::uint32_t)), group.indices.data(),
+                 GL_STATIC_DRAW);
+    p.indexCount = static_cast<int>(group.indices.size());
+    glGenBuffers(1, &p.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, p.instances);
+    BindInstanceAttributes();
+    return p;
 }
 
 }  // namespace
@@ -111,51 +158,27 @@ GpuModel ModelMeshes::Upload(const Engine::Model& model) {
 
     for (const auto& mesh : model.meshes) {
         GpuMesh& out = gpu.meshes.emplace_back();
+        // Primitives that differ only in their material's colour become one draw: the colour goes into
+        // their vertices. Only a texture or skinning keeps primitives apart.
+        std::vector<Merged> groups;
         for (const auto& source : mesh.primitives) {
-            GpuPrimitive& p = out.primitives.emplace_back();
-            p.slot = _primitiveCount++;
-            p.skinned = !source.weights.empty();
+            Engine::Color color{1, 1, 1, 1};
+            unsigned texture = _white;
             if (source.material >= 0 && source.material < static_cast<int>(model.materials.size())) {
                 const auto& material = model.materials[static_cast<size_t>(source.material)];
-                p.baseColor = material.baseColor;
-                const int texture = material.baseColorTexture;
-                if (texture >= 0 && texture < static_cast<int>(gpu.textures.size()))
-                    p.texture = gpu.textures[static_cast<size_t>(texture)];
+                color = material.baseColor;
+                const int index = material.baseColorTexture;
+                if (index >= 0 && index < static_cast<int>(gpu.textures.size()))
+                    texture = gpu.textures[static_cast<size_t>(index)];
             }
-            if (!p.texture) p.texture = _white;
-
-            Engine::Vector3 low(0), high(0);
-            if (!source.positions.empty()) low = high = source.positions.front();
-            for (const auto& v : source.positions) {
-                low = glm::min(low, v);
-                high = glm::max(high, v);
-            }
-            p.centre = (low + high) * 0.5f;
-            for (const auto& v : source.positions) p.radius = std::max(p.radius, glm::distance(v, p.centre));
-
-            const std::vector<Vertex> vertices = Interleave(source);
-            glGenVertexArrays(1, &p.vao);
-            glBindVertexArray(p.vao);
-            glGenBuffers(1, &p.vertices);
-            glBindBuffer(GL_ARRAY_BUFFER, p.vertices);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                         vertices.data(), GL_STATIC_DRAW);
-            Attribute(0, 3, offsetof(Vertex, position));
-            Attribute(6, 3, offsetof(Vertex, normal));
-            Attribute(7, 2, offsetof(Vertex, uv));
-            Attribute(8, 4, offsetof(Vertex, color));
-            Attribute(9, 4, offsetof(Vertex, joints));
-            Attribute(10, 4, offsetof(Vertex, weights));
-            glGenBuffers(1, &p.indices);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(source.indices.size() * sizeof(std::uint32_t)),
-                         source.indices.data(), GL_STATIC_DRAW);
-            p.indexCount = static_cast<int>(source.indices.size());
-            glGenBuffers(1, &p.instances);
-            glBindBuffer(GL_ARRAY_BUFFER, p.instances);
-            BindInstanceAttributes();
+            const bool skinned = !source.weights.empty();
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Merged& g) {
+                return g.texture == texture && g.skinned == skinned;
+            });
+            if (group == groups.end()) group = groups.insert(groups.end(), Merged{texture, skinned, {}, {}});
+            Append(*group, source, color);
         }
+        for (const Merged& group : groups) out.primitives.push_back(UploadMerged(group, _primitiveCount++));
     }
     glBindVertexArray(0);
     for (size_t i = 0; i < model.nodes.size(); ++i)

@@ -1,6 +1,6 @@
-// The GPU side of models: every primitive of a model uploaded once into its own vertex array (positions,
-// normals, UVs, vertex colours, joints and weights) with its material's base colour and texture, shared by
-// every object that shows the model.
+// The GPU side of models: every mesh of a model uploaded once (positions, normals, UVs, colours, joints
+// and weights) and shared by every object that shows the model. A mesh's primitives are drawn as one
+// where they differ only in their material's base colour, which is multiplied into their vertex colours.
 #pragma once
 
 #include <memory>
@@ -19,7 +19,6 @@ constexpr int MaxSkinJoints = 48;
 struct GpuPrimitive {
     unsigned vao = 0, vertices = 0, indices = 0, instances = 0;
     int indexCount = 0;
-    Engine::Color baseColor{1, 1, 1, 1};
     unsigned texture = 0;  // the base-colour texture, or the white one
     // A sphere around the primitive in its node's space, for culling.
     Engine::Vector3 centre{0};

@@ -40,7 +40,6 @@ layout(location = 6) in vec3 aNormal;
 layout(location = 7) in vec2 aUv;
 layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform vec4 uBaseColor;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -53,7 +52,7 @@ void main() {
     vNormal = dot(a, cross(b, c)) < 0.0 ? -n : n;
     vWorld = world.xyz;
     vUv = aUv;
-    vColor = aColor * uBaseColor * aTint;
+    vColor = aColor * aTint;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -211,7 +210,7 @@ int ModelRenderer::drawnCount() const {
     return static_cast<int>(drawn);
 }
 
-void ModelRenderer::DrawStatic(Pass pass, ShaderProgram* lit) {
+void ModelRenderer::DrawStatic(Pass pass, bool lit) {
     for (int slot : _used) {
         const Bucket& b = _buckets[static_cast<size_t>(slot)];
         const auto& items = pass == Pass::Casters  ? b.casters
@@ -219,10 +218,7 @@ void ModelRenderer::DrawStatic(Pass pass, ShaderProgram* lit) {
                                                    : b.transparent;
         if (items.empty()) continue;
         const GpuPrimitive& p = *b.primitive;
-        if (lit) {
-            glUniform4fv(lit->Uniform("uBaseColor"), 1, &p.baseColor.r);
-            glBindTexture(GL_TEXTURE_2D, p.texture);
-        }
+        if (lit) glBindTexture(GL_TEXTURE_2D, p.texture);
         Upload(p, items.data(), items.size());
         DrawInstances(p, items.size());
     }
@@ -239,10 +235,7 @@ void ModelRenderer::DrawSkinned(Pass pass, ShaderProgram& program, bool lit) {
         const Instance item{Engine::Matrix4(1), draw.tint};
         for (const GpuPrimitive& p : draw.mesh->primitives) {
             if (!p.skinned) continue;
-            if (lit) {
-                glUniform4fv(program.Uniform("uBaseColor"), 1, &p.baseColor.r);
-                glBindTexture(GL_TEXTURE_2D, p.texture);
-            }
+            if (lit) glBindTexture(GL_TEXTURE_2D, p.texture);
             Upload(p, &item, 1);
             DrawInstances(p, 1);
         }
@@ -250,7 +243,7 @@ void ModelRenderer::DrawSkinned(Pass pass, ShaderProgram& program, bool lit) {
 }
 
 void ModelRenderer::DrawCasters(const Engine::Matrix4& lightViewProjection) {
-    DrawStatic(Pass::Casters, nullptr);
+    DrawStatic(Pass::Casters, false);
     if (_skinned.empty()) return;
     _depthSkinned.Use();
     glUniformMatrix4fv(_depthSkinned.Uniform("uLightViewProjection"), 1, GL_FALSE,
@@ -275,7 +268,7 @@ void ModelRenderer::Draw(const SceneLighting& lighting, Pass pass) {
     glActiveTexture(GL_TEXTURE0);
     if (!_used.empty()) {
         UseLit(_lit, lighting);
-        DrawStatic(pass, &_lit);
+        DrawStatic(pass, true);
     }
     if (!_skinned.empty()) {
         UseLit(_litSkinned, lighting);

@@ -54,7 +54,7 @@ private:
     Bucket& BucketOf(const GpuPrimitive& primitive);
     void AddStatic(const GpuPrimitive& primitive, const Engine::Matrix4& world, const Engine::Color& tint,
                    bool castShadows);
-    void DrawStatic(Pass pass, ShaderProgram* lit);
+    void DrawStatic(Pass pass, bool lit);
     void DrawSkinned(Pass pass, ShaderProgram& program, bool lit);
     void UseLit(ShaderProgram& program, const SceneLighting& lighting);
     void Draw(const SceneLighting& lighting, Pass pass);

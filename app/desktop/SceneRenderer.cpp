@@ -108,16 +108,15 @@ void SceneRenderer::Collect() {
     _poses.Gather(_animators);
     for (Engine::Renderer* renderer : Engine::Renderer::allRenderers()) {
         if (!renderer->isVisible()) continue;
-        const Engine::PrimitiveMesh mesh = renderer->primitiveMesh();
-        const auto kind = static_cast<size_t>(mesh);
         const Engine::Material* material = renderer->renderMaterial();
         const Engine::Color color = material ? material->color() : Engine::Color(1, 1, 1, 1);
-        if (mesh == Engine::PrimitiveMesh::None) {
-            if (const Engine::ModelInstance* model = renderer->modelInstance())
-                _models.Add(*model, color, renderer->castShadows);
+        if (const Engine::ModelInstance* model = renderer->modelInstance()) {
+            _models.Add(*model, color, renderer->castShadows);
             continue;
         }
-        if (kind >= PrimitiveMeshes::KindCount) continue;
+        const Engine::PrimitiveMesh mesh = renderer->primitiveMesh();
+        const auto kind = static_cast<size_t>(mesh);
+        if (mesh == Engine::PrimitiveMesh::None || kind >= PrimitiveMeshes::KindCount) continue;
         const Engine::GameObject& object = renderer->gameObject();
         Instance item{object.transform().localToWorldMatrix(), color};
         if (const Engine::Matrix4* pose = _poses.For(object)) item.model = *pose * item.model;

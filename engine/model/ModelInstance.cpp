@@ -1,6 +1,7 @@
 #include "engine/model/ModelInstance.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/Log.h"
 
@@ -46,6 +47,11 @@ void ModelInstance::EngineAwake() {
     // The named node is this object itself; its own transform stays as authored.
     _nodes[index] = &transform();
     for (int child : model->nodes[index].children) Build(child, transform());
+}
+
+void ModelInstance::EngineActivate() {
+    // Renderers already on the object learn of their model here, whichever of them came first.
+    for (Renderer* renderer : gameObject().GetComponents<Renderer>()) renderer->_model = this;
 }
 
 void ModelInstance::Build(int index, Transform& parent) {

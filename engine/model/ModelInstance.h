@@ -41,6 +41,7 @@ public:
 
 protected:
     void EngineAwake() override;
+    void EngineActivate() override;
 
 private:
     void Build(int index, Transform& parent);

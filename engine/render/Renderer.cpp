@@ -22,6 +22,7 @@ const std::vector<Renderer*>& Renderer::allRenderers() {
 
 void Renderer::EngineActivate() {
     RenderRegistry<Renderer>::Add(*this);
+    if (!_model) _model = GetComponent<ModelInstance>();
 }
 
 void Renderer::EngineDeactivate() {
@@ -34,11 +35,6 @@ void Renderer::EngineMarkedDestroyed() {
 
 void Renderer::EngineDestroy() {
     RenderRegistry<Renderer>::Remove(*this);
-}
-
-ModelInstance* Renderer::modelInstance() const {
-    if (!_model) _model = GetComponent<ModelInstance>();
-    return _model.get();
 }
 
 bool Renderer::isVisible() const {

@@ -25,9 +25,10 @@ public:
     static const std::vector<Renderer*>& allRenderers();
     // The built-in shape this renderer draws; None when it draws no primitive.
     virtual PrimitiveMesh primitiveMesh() const { return PrimitiveMesh::None; }
-    // The model this renderer draws: the ModelInstance on its object, found once and looked up again only
-    // once it is gone; null when there is none. A renderer with a model draws no primitive.
-    ModelInstance* modelInstance() const;
+    // The model this renderer draws: the ModelInstance on its object, null when there is none. The renderer
+    // looks for it as it becomes active, and an instance that comes later announces itself, so drawing
+    // never searches the object's components.
+    ModelInstance* modelInstance() const { return _model.get(); }
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
@@ -58,7 +59,8 @@ protected:
     bool _enabled = true;
 
 private:
-    mutable Ref<ModelInstance> _model;
+    friend class ModelInstance;
+    Ref<ModelInstance> _model;
     Material* _sharedMaterial = nullptr;
     std::unique_ptr<Material> _instance;
 };

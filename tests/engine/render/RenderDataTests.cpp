@@ -1,13 +1,16 @@
 // Tests that rendering data loads from authored files: a material asset (base colour put first) and a
-// template whose renderer refers to it.
+// template whose renderer refers to it; and that a renderer knows the model shown on its object.
 #include <gtest/gtest.h>
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Template.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
 #include "support/HeadlessRuntime.h"
 
 namespace {
@@ -32,6 +35,24 @@ TEST(RenderDataTest, AMaterialFileAndATemplateUsingItLoad) {
     EXPECT_FALSE(renderer->castShadows);
     renderer->material()->SetColor({1, 0, 0, 1});
     EXPECT_EQ(leaf.color(), (Engine::Color{0.2f, 0.8f, 0.3f, 1}));
+}
+
+TEST(RenderDataTest, ARendererKnowsTheModelOnItsObjectWhicheverCameFirstUntilTheModelGoes) {
+    Engine::Runtime runtime(Testing::BareOptions());
+    runtime.Startup();
+    auto& modelFirst = Engine::GameObject::Create("ModelFirst");
+    auto& instance = modelFirst.AddComponent<Engine::ModelInstance>();
+    auto& renderer = modelFirst.AddComponent<Engine::SkinnedMeshRenderer>();
+    EXPECT_EQ(renderer.modelInstance(), &instance);
+
+    auto& rendererFirst = Engine::GameObject::Create("RendererFirst");
+    auto& early = rendererFirst.AddComponent<Engine::MeshRenderer>();
+    EXPECT_EQ(early.modelInstance(), nullptr);
+    auto& later = rendererFirst.AddComponent<Engine::ModelInstance>();
+    EXPECT_EQ(early.modelInstance(), &later);
+
+    Engine::DestroyImmediate(later);
+    EXPECT_EQ(early.modelInstance(), nullptr);
 }
 
 }  // namespace
