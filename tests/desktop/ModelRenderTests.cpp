@@ -1,6 +1,7 @@
 // Models drawn by the scene renderer into a hidden window: each node's mesh where its node is, in the
-// model's colours multiplied by the renderer's tint, a skinned mesh following its posed joints, shadows
-// from both, and bad or undrawable models ending in a clear error instead of a crash.
+// model's colours (material, vertex colours, texture) multiplied by the renderer's tint, a skinned mesh
+// following its posed joints, shadows from both, and bad or undrawable models ending in a clear error instead
+// of a crash.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +90,13 @@ TEST_F(ModelRender, TheRenderersBaseColourMultipliesTheModelsColours) {
         ExpectColour(AtWorld(image, -1, 0), c.left, "the left panel, tint " + tint);
         ExpectColour(AtWorld(image, 1, 0), c.right, "the right panel, tint " + tint);
     }
+}
+
+TEST_F(ModelRender, ABaseColourTextureShowsOnTheMeshByItsUvs) {
+    Show("Prefabs/Textured");  // a 2 x 2 quad painted by a texture of two texels
+    const auto image = Draw();
+    ExpectColour(AtWorld(image, -0.5f, 0), {1, 0, 0}, "the left half");
+    ExpectColour(AtWorld(image, 0.5f, 0), Green, "the right half");
 }
 
 TEST_F(ModelRender, ARendererThatIsOffOrANodeThatIsInactiveDrawsNothingThere) {
