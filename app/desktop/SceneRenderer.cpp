@@ -11,8 +11,6 @@
 #include <string>
 
 #include "app/desktop/Culling.h"
-#include "engine/animation/AnimationSystem.h"
-#include "engine/animation/Animator.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -92,20 +90,16 @@ void SceneRenderer::Collect() {
     for (auto& b : _transparent) b.clear();
     for (auto& b : _casters) b.clear();
     _models.Clear();
-    _animators.clear();
     _light = nullptr;
     auto* runtime = Engine::Runtime::TryCurrent();
     if (!runtime) return;
 
-    runtime->Get<Engine::AnimationSystem>().ForEachAnimator(
-        [&](Engine::Animator& animator) { _animators.push_back(&animator); });
     for (const Engine::Light* light : Engine::Light::allLights())
         if (light->isActiveAndEnabled() && light->type == Engine::LightType::Directional) {
             _light = light;
             break;
         }
 
-    _poses.Gather(_animators);
     for (Engine::Renderer* renderer : Engine::Renderer::allRenderers()) {
         if (!renderer->isVisible()) continue;
         const Engine::Material* material = renderer->renderMaterial();
@@ -119,7 +113,6 @@ void SceneRenderer::Collect() {
         if (mesh == Engine::PrimitiveMesh::None || kind >= PrimitiveMeshes::KindCount) continue;
         const Engine::GameObject& object = renderer->gameObject();
         Instance item{object.transform().localToWorldMatrix(), color};
-        if (const Engine::Matrix4* pose = _poses.For(object)) item.model = *pose * item.model;
         const bool transparent = color.a < 0.999f;
         (transparent ? _transparent : _opaque)[kind].push_back(item);
         if (renderer->castShadows && !transparent) _casters[kind].push_back(item);

@@ -1,6 +1,6 @@
 // Draws the scene through the main camera: flat-shaded primitives in their material's base colour and
-// models tinted by it, under the first directional light with its shadows, the moving water, draw-time
-// character motion from the animators' states, and the confetti the game plays, over the sky colour.
+// models tinted by it, under the first directional light with its shadows, the moving water and the
+// confetti the game plays, over the sky colour.
 #pragma once
 
 #include <memory>
@@ -9,14 +9,12 @@
 #include "app/desktop/Confetti.h"
 #include "app/desktop/ModelRenderer.h"
 #include "app/desktop/PrimitiveMeshes.h"
-#include "app/desktop/ProceduralMotion.h"
 #include "app/desktop/ShaderProgram.h"
 #include "app/desktop/ShadowMap.h"
 #include "app/desktop/WaterSurface.h"
 #include "engine/core/Math.h"
 
 namespace Engine {
-class Animator;
 class Light;
 }  // namespace Engine
 
@@ -36,8 +34,8 @@ public:
     // Follows the effects the game plays (confetti) without drawing; Render does it too. For runs that draw
     // only some of their frames.
     void Track();
-    // Gathers what the frame draws (instances per kind, the light, the poses) without drawing, as Render
-    // does first; the renderer benchmark times it alone.
+    // Gathers what the frame draws (instances per kind and per model mesh, the light) without drawing, as
+    // Render does first; the renderer benchmark times it alone.
     void Collect();
     // Objects drawn on screen by the last Render (primitives, model meshes and confetti pieces in view).
     int drawnCount() const { return _drawn; }
@@ -53,12 +51,10 @@ private:
     ModelRenderer _models;
     ShadowMap _shadowMap;
     WaterSurface _water;
-    MotionPoses _poses;
     ConfettiEffect _confetti;
     std::vector<Instance> _opaque[PrimitiveMeshes::KindCount];
     std::vector<Instance> _transparent[PrimitiveMeshes::KindCount];
     std::vector<Instance> _casters[PrimitiveMeshes::KindCount];
-    std::vector<Engine::Animator*> _animators;
     const Engine::Light* _light = nullptr;  // the first enabled directional light
     int _drawn = 0;
 };

@@ -44,7 +44,6 @@ void AnimatorState::Reflect(Reflector& r) {
     r.Field("clip", clip);
     r.Field("events", events);
     r.Field("transitions", transitions);
-    r.Field("drawMotion", drawMotion);
 }
 
 void AnimatorController::Reflect(Reflector& r) {

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/DrawMotion.h"
 #include "engine/core/Text.h"
 #include "engine/data/Asset.h"
 
@@ -72,8 +71,6 @@ struct AnimatorState {
     std::string clip;
     std::vector<AnimationEvent> events;
     std::vector<AnimatorStateTransition> transitions;
-    // How the body moves while the state plays, for characters drawn without an animated model.
-    std::vector<MotionChannel> drawMotion;
 
     void Reflect(Reflector& r);
 };

@@ -1,6 +1,6 @@
 // The scene and UI renderers drawing into a hidden window, read back pixel by pixel: the sky colour, a lit
-// cube in its material colour, shadows, the moving water, a dead body lying down without its transform
-// changing, canvases in sorting order, canvas-group alpha, and text inside its rectangle.
+// cube in its material colour, shadows, the moving water, canvases in sorting order, canvas-group alpha,
+// and text inside its rectangle.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,8 +11,6 @@
 #include "app/desktop/WaterSurface.h"
 #include "app/desktop/Window.h"
 #include "desktop/RenderFixture.h"
-#include "engine/animation/Animator.h"
-#include "engine/animation/AnimatorController.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -146,46 +144,6 @@ TEST_F(DesktopRender, TheWaterFillsTheViewBelowTheHorizonInItsColourAndMoves) {
     const Pixel sky = At(before, W / 2, H - 3);
     EXPECT_NEAR(sky.r, 128, 2) << "the sky above the horizon";
     EXPECT_NEAR(sky.b, 128, 2) << "the sky above the horizon";
-}
-
-TEST_F(DesktopRender, ADeadCharacterIsDrawnLyingDownWhileItsTransformsStayAsTheyWere) {
-    // Death tips the body over backwards within half a second, as the shipped controller has it.
-    Engine::AnimatorController controller;
-    for (const char* name : {"Idle", "Death"}) {
-        Engine::AnimatorState state;
-        state.name = name;
-        controller.states.push_back(state);
-    }
-    controller.states[1].drawMotion = {
-        {Engine::MotionTarget::Pitch, Engine::MotionWave::EaseOut, -90, 1, 0.5f}};
-    auto& character = Engine::GameObject::Create("Character");
-    auto& animator = character.AddComponent<Engine::Animator>();
-    animator.runtimeAnimatorController = &controller;
-    auto& body = Engine::GameObject::Create("Body");
-    body.transform().SetParent(&character.transform());
-    body.transform().SetLocalScale({0.8f, 1.6f, 0.8f});  // feet 0.8 below the character's origin
-    Engine::Material green;
-    green.SetColor({0, 1, 0, 1});
-    auto& skin = body.AddComponent<Engine::SkinnedMeshRenderer>();
-    skin.sharedMesh = Engine::PrimitiveMesh::Capsule;
-    skin.SetSharedMaterial(&green);
-    Engine::GameObject::Create("Sun").AddComponent<Engine::Light>();
-
-    // 0.6 above the origin, 5 units away: 60 degrees of view over 120 rows.
-    const int chest = H / 2 + static_cast<int>(0.6f / (5.7735f / H));
-    const auto standing = Draw();
-    EXPECT_GT(At(standing, W / 2, chest).g, 150);
-    const Engine::Matrix4 bodyBefore = body.transform().localToWorldMatrix();
-    const Engine::Quaternion rotationBefore = character.transform().rotation();
-    animator.Play("Death");
-    runtime->RunFor(1);
-    const auto dead = Draw();
-    EXPECT_GT(At(dead, W / 2, chest).b, 245) << "the body still stands";
-    int greenBelow = 0;
-    for (int y = 0; y < H / 2; ++y) greenBelow += At(dead, W / 2, y).g > 150 && At(dead, W / 2, y).b < 100;
-    EXPECT_GT(greenBelow, 3) << "the body is not on the ground";
-    EXPECT_EQ(body.transform().localToWorldMatrix(), bodyBefore);
-    EXPECT_EQ(character.transform().rotation(), rotationBefore);
 }
 
 TEST_F(DesktopRender, HigherSortingOrderDrawsOnTopAndGroupAlphaBlends) {
