@@ -122,7 +122,8 @@ private:
     double StateSpeed(int state) const;
     // Samples the playing clips into the model's nodes (in AnimatorPose.cpp).
     void ApplyPose();
-    void SamplePlaying(const Playing& playing, std::vector<NodePose>& pose) const;
+    void SamplePlaying(const Playing& playing, std::vector<NodePose>& pose,
+                       const std::vector<bool>* only) const;
 
     AnimatorController* _bound = nullptr;
     std::vector<Value> _values;

@@ -11,8 +11,10 @@ namespace Engine {
 
 namespace {
 
-void Blend(std::vector<NodePose>& into, const std::vector<NodePose>& other, float weight) {
+void Blend(std::vector<NodePose>& into, const std::vector<NodePose>& other, float weight,
+           const std::vector<bool>* only) {
     for (size_t i = 0; i < into.size(); ++i) {
+        if (only && (i >= only->size() || !(*only)[i])) continue;
         into[i].translation = glm::mix(into[i].translation, other[i].translation, weight);
         into[i].rotation = glm::slerp(into[i].rotation, other[i].rotation, weight);
         into[i].scale = glm::mix(into[i].scale, other[i].scale, weight);
@@ -21,15 +23,16 @@ void Blend(std::vector<NodePose>& into, const std::vector<NodePose>& other, floa
 
 }  // namespace
 
-// A state without a clip holds the model's rest pose.
-void Animator::SamplePlaying(const Playing& playing, std::vector<NodePose>& pose) const {
+// A state without a clip holds the model's rest pose. With `only`, just the nodes it marks are sampled.
+void Animator::SamplePlaying(const Playing& playing, std::vector<NodePose>& pose,
+                             const std::vector<bool>* only) const {
     _model->RestPose(pose);
     const AnimatorState& state = _bound->states[playing.state];
     const AnimationClip* clip = state.clip.empty() ? nullptr : _model->model->FindClip(state.clip);
     if (!clip) return;
     double normalized = Normalized(playing);
     normalized = state.loop ? normalized - std::floor(normalized) : std::min(normalized, 1.0);
-    clip->Sample(static_cast<float>(normalized * clip->duration), pose);
+    clip->Sample(static_cast<float>(normalized * clip->duration), pose, only);
 }
 
 void Animator::ApplyPose() {
@@ -41,10 +44,12 @@ void Animator::ApplyPose() {
     if (!_model || !_model->model || _current.state < 0) return;
     const bool gameplayOnly = !Runtime::Current().options().poseEveryModelNode;
     if (gameplayOnly && !_model->HasNodesReadByGameplay()) return;
-    SamplePlaying(_current, _pose);
+    // Headless runs sample and blend only the nodes they apply.
+    const std::vector<bool>* only = gameplayOnly ? &_model->NodesReadByGameplay() : nullptr;
+    SamplePlaying(_current, _pose, only);
     if (_inTransition) {
-        SamplePlaying(_next, _fadeInPose);
-        Blend(_pose, _fadeInPose, TransitionWeight());
+        SamplePlaying(_next, _fadeInPose, only);
+        Blend(_pose, _fadeInPose, TransitionWeight(), only);
     }
     _model->ApplyPose(_pose, gameplayOnly);
 }

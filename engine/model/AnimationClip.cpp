@@ -64,9 +64,10 @@ Vector4 AnimationChannel::Sample(float time) const {
     return Finish(value(key), path);
 }
 
-void AnimationClip::Sample(float time, std::vector<NodePose>& poses) const {
+void AnimationClip::Sample(float time, std::vector<NodePose>& poses, const std::vector<bool>* only) const {
     for (const AnimationChannel& channel : channels) {
         if (channel.node < 0 || channel.node >= static_cast<int>(poses.size())) continue;
+        if (only && (channel.node >= static_cast<int>(only->size()) || !(*only)[channel.node])) continue;
         const Vector4 v = channel.Sample(time);
         NodePose& pose = poses[channel.node];
         switch (channel.path) {

@@ -91,9 +91,11 @@ void ModelInstance::ApplyPose(const std::vector<NodePose>& poses, bool readByGam
     for (size_t i = 0; i < count; ++i) {
         if (!_nodes[i] || (readByGameplayOnly && !_readByGameplay[i]) || _nodes[i].get() == &transform())
             continue;
+        // Each change marks the node's whole subtree moved: a part the clip holds still is left alone.
         Transform& t = *_nodes[i];
-        t.SetLocalPositionAndRotation(poses[i].translation, poses[i].rotation);
-        t.SetLocalScale(poses[i].scale);
+        if (t.localPosition() != poses[i].translation || t.localRotation() != poses[i].rotation)
+            t.SetLocalPositionAndRotation(poses[i].translation, poses[i].rotation);
+        if (t.localScale() != poses[i].scale) t.SetLocalScale(poses[i].scale);
     }
 }
 

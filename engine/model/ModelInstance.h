@@ -30,6 +30,8 @@ public:
     // only these.
     bool IsReadByGameplay(int index) const;
     bool HasNodesReadByGameplay() const { return _anyReadByGameplay; }
+    // Per model node, whether gameplay reads it (see IsReadByGameplay).
+    const std::vector<bool>& NodesReadByGameplay() const { return _readByGameplay; }
     // Sets the local pose of every built node (of those read by gameplay when `readByGameplayOnly`).
     void ApplyPose(const std::vector<NodePose>& poses, bool readByGameplayOnly);
     // The world-space skinning matrices of skin `skin` (joint's world matrix times its inverse bind matrix),

@@ -98,6 +98,16 @@ TEST_F(ModelAsset, SamplesTheClipWithLinearStepAndCubicSplineKeys) {
     }
 }
 
+TEST_F(ModelAsset, SamplingOnlyMarkedNodesLeavesTheOthersAsTheyWere) {
+    const Engine::AnimationClip* wave = Waving().FindClip("Wave");
+    ASSERT_NE(wave, nullptr);
+    std::vector<Engine::NodePose> poses(4);
+    const std::vector<bool> onlyTheHand{false, false, true, false};
+    wave->Sample(0.5f, poses, &onlyTheHand);
+    EXPECT_EQ(poses[1].translation, Engine::Vector3(0, 0, 0));  // the arm's channel is skipped
+    EXPECT_NEAR(poses[2].scale.x, 1.5f, 1e-4f);
+}
+
 TEST(ShippedCharacter, HasTheClipsOfEveryAnimatorStateAndItsAttachmentNodes) {
     Engine::Runtime runtime{Options(QUILLFEN_SOURCE_ASSETS)};
     runtime.Startup();
