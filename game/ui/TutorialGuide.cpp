@@ -52,8 +52,14 @@ int TutorialGuide::DoneSteps() {
 }
 
 void TutorialGuide::MarkDone(Step step) {
-    auto entry = DoneEntry();
-    if (const int done = entry.Value(); (done & step) == 0) entry.SetValue(done | step);
+    int done = DoneSteps();
+    MarkDone(step, done);
+}
+
+void TutorialGuide::MarkDone(Step step, int& done) {
+    if ((done & step) != 0) return;
+    done |= step;
+    DoneEntry().SetValue(done);
 }
 
 const char* TutorialGuide::HintText(Step step) {
@@ -70,15 +76,16 @@ const char* TutorialGuide::HintText(Step step) {
 }
 
 int TutorialGuide::CurrentStep(PlayerCharacter* player) const {
-    if (_joystick && _joystick->isHeld()) MarkDone(Drag);
+    // One read of the store per frame: this runs every frame of every level.
+    int done = DoneSteps();
+    if (_joystick && _joystick->isHeld()) MarkDone(Drag, done);
     if (player) {
         if (auto* stack = player->GetComponentInChildren<PlayerStack>(); stack && !stack->StackList.empty())
-            MarkDone(CutTrees);
+            MarkDone(CutTrees, done);
         if (auto* placer = player->GetComponentInChildren<PlayerGroundBlockPlacer>();
             placer && placer->PlacedBlockCount() > 0)
-            MarkDone(BuildBridge);
+            MarkDone(BuildBridge, done);
     }
-    const int done = DoneSteps();
     for (Step step : {Drag, CutTrees, BuildBridge})
         if ((done & step) == 0) return step;
     if ((done & OpenChest) == 0 && Engine::FindObjectOfType<WeaponChest>()) return OpenChest;

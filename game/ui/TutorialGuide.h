@@ -41,6 +41,8 @@ protected:
 
 private:
     static void MarkDone(Step step);
+    // The same on the steps done as read already, which it updates.
+    static void MarkDone(Step step, int& done);
     // The step now to show, or 0 when there is none.
     int CurrentStep(PlayerCharacter* player) const;
     Engine::Vector2 _handHome{0, 0};
