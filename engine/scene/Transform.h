@@ -13,6 +13,9 @@ namespace Engine {
 
 enum class Space { World, Self };
 
+// What watches a transform: defined by the watching system (the physics world).
+struct TransformWatchers;
+
 class Transform final : public Component {
 public:
     Transform();
@@ -56,7 +59,9 @@ public:
     void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
     // Turns forward toward the point, with up as close to `worldUp` as possible.
     void LookAt(const Vector3& point, const Vector3& worldUp = Vectors::up);
-    void LookAt(const Transform& target, const Vector3& worldUp = Vectors::up) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = Vectors::up) {
+        LookAt(target.position(), worldUp);
+    }
 
     // Hierarchy.
     Transform* parent() const;
@@ -86,6 +91,9 @@ public:
     // system visits what moved instead of everything it watches.
     void Watch() const { ++_watchers; }
     void Unwatch() const;
+    // The watching system's record of this transform, kept here so that it needs no look-up by transform.
+    TransformWatchers* watchRecord() const { return _watchRecord; }
+    void SetWatchRecord(TransformWatchers* record) const { _watchRecord = record; }
     static const std::vector<const Transform*>& ChangedWatched() { return s_changedWatched; }
     static void ClearChangedWatched();
     ~Transform() override;
@@ -102,6 +110,7 @@ private:
     mutable bool _worldDirty = true;
     std::uint32_t _version = 0;
     mutable int _watchers = 0;
+    mutable TransformWatchers* _watchRecord = nullptr;
     mutable bool _listed = false;  // in s_changedWatched
     inline static std::vector<const Transform*> s_changedWatched;
     inline static std::uint64_t s_globalVersion = 0;

@@ -68,6 +68,7 @@ void World::Clear() {
     for (auto& [transform, watchers] : _watchers) {
         if (watchers.body) transform->Unwatch();
         for (size_t i = 0; i < watchers.colliders.size(); ++i) transform->Unwatch();
+        transform->SetWatchRecord(nullptr);
     }
     _watchers.clear();
     _tracker.Clear();

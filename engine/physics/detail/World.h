@@ -20,7 +20,13 @@
 
 namespace Engine {
 class Transform;
-}
+
+// What uses a watched transform, so that a sync visits only the transforms that changed.
+struct TransformWatchers {
+    detail::BodyProxy* body = nullptr;
+    std::vector<detail::ColliderProxy*> colliders;
+};
+}  // namespace Engine
 
 namespace Engine::detail {
 
@@ -131,12 +137,8 @@ private:
     std::vector<ColliderProxy*> _woken;
     std::vector<BodyProxy*> _dirtyBodies;  // shapes or membership to rebuild in the next sync
     std::vector<std::unique_ptr<btCollisionShape>> _retiredShapes;  // freed after the next rebuild
-    // What uses each watched transform, so that a sync visits only the transforms that changed.
-    struct Watchers {
-        BodyProxy* body = nullptr;
-        std::vector<ColliderProxy*> colliders;
-    };
-    std::unordered_map<const Transform*, Watchers> _watchers;
+    // The watchers of each watched transform; the transform points at its entry (nodes stay in place).
+    std::unordered_map<const Transform*, TransformWatchers> _watchers;
     std::vector<BodyProxy*> _changedBodies;         // sync scratch
     std::vector<ColliderProxy*> _changedColliders;  // sync scratch
 

@@ -76,11 +76,11 @@ void World::PushChanged(bool reparented) {
     _changedBodies.clear();
     _changedColliders.clear();
     for (const Transform* transform : Transform::ChangedWatched()) {
-        auto it = _watchers.find(transform);
-        if (it == _watchers.end()) continue;
-        if (BodyProxy* body = it->second.body; body && body->transform->version() != body->version)
+        const TransformWatchers* watchers = transform->watchRecord();
+        if (!watchers) continue;
+        if (BodyProxy* body = watchers->body; body && body->transform->version() != body->version)
             _changedBodies.push_back(body);
-        for (ColliderProxy* collider : it->second.colliders)
+        for (ColliderProxy* collider : watchers->colliders)
             if (reparented || collider->transform->version() != collider->version)
                 _changedColliders.push_back(collider);
     }
@@ -112,12 +112,16 @@ void World::ReattachMoved(const std::vector<ColliderProxy*>& colliders) {
 }
 
 void World::Watch(BodyProxy& body) {
-    _watchers[body.transform].body = &body;
+    TransformWatchers& watchers = _watchers[body.transform];
+    watchers.body = &body;
+    body.transform->SetWatchRecord(&watchers);
     body.transform->Watch();
 }
 
 void World::Watch(ColliderProxy& collider) {
-    _watchers[collider.transform].colliders.push_back(&collider);
+    TransformWatchers& watchers = _watchers[collider.transform];
+    watchers.colliders.push_back(&collider);
+    collider.transform->SetWatchRecord(&watchers);
     collider.transform->Watch();
 }
 
@@ -126,7 +130,10 @@ void World::Unwatch(const BodyProxy& body) {
     if (it == _watchers.end() || it->second.body != &body) return;
     it->second.body = nullptr;
     body.transform->Unwatch();
-    if (it->second.colliders.empty()) _watchers.erase(it);
+    if (it->second.colliders.empty()) {
+        body.transform->SetWatchRecord(nullptr);
+        _watchers.erase(it);
+    }
 }
 
 void World::Unwatch(const ColliderProxy& collider) {
@@ -137,7 +144,10 @@ void World::Unwatch(const ColliderProxy& collider) {
     if (found == list.end()) return;
     list.erase(found);
     collider.transform->Unwatch();
-    if (list.empty() && !it->second.body) _watchers.erase(it);
+    if (list.empty() && !it->second.body) {
+        collider.transform->SetWatchRecord(nullptr);
+        _watchers.erase(it);
+    }
 }
 
 void World::RefreshLayers() {
