@@ -161,6 +161,13 @@ int RunDesktop(const DesktopRunOptions& options) {
     if (overlay) platform.SetRawEventFilter([&](const SDL_Event& event) { return overlay->Handle(event); });
     const int status = RunFrames(platform, *surface, runtime, overlay.get(), options);
     platform.SetRawEventFilter(nullptr);
+    if (platform.DisplayLost()) {
+        // The run has ended and stored everything. SDL would wait forever for the dead X server to confirm
+        // the window's destruction, so the overlay and the window are left to the end of the process.
+        static_cast<void>(overlay.release());
+        static_cast<void>(surface.release());
+        return 1;
+    }
     return status;
 }
 

@@ -1,12 +1,16 @@
 #include "app/desktop/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "app/DataDirectory.h"
 #include "app/desktop/AudioDevice.h"
+#include "engine/services/Log.h"
 
 namespace App::Desktop {
 namespace {
@@ -16,6 +20,28 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point& ClockStart() {
     static const Clock::time_point start = Clock::now();
     return start;
+}
+
+std::atomic<bool> s_displayLost{false};
+
+// Xlib's own handlers of a broken connection to the X server end the process on the spot. These return
+// instead: the Xlib call that found the break returns, and so do later ones, without waiting on the server.
+int OnDisplayError(Display*) {
+    s_displayLost = true;
+    return 0;
+}
+void OnDisplayLost(Display*, void*) {
+    s_displayLost = true;
+}
+
+// A lost X server ends the run as a closed window does, so that the level in play is reported and the
+// stores close, instead of Xlib ending the process on the spot.
+void WatchDisplay(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSetIOErrorHandler(OnDisplayError);
+    XSetIOErrorExitHandler(info.info.x11.display, OnDisplayLost, nullptr);
 }
 
 }  // namespace
@@ -30,6 +56,7 @@ float SdlSurface::dotsPerInch() const {
 std::unique_ptr<SdlSurface> SdlPlatform::OpenSdlSurface(const Engine::Platform::SurfaceOptions& options) {
     auto window = Window::Open(options);
     if (!window) return nullptr;
+    WatchDisplay(window->handle());
     FollowSize(window->handle());
     return std::make_unique<SdlSurface>(std::move(window));
 }
@@ -42,7 +69,21 @@ void SdlPlatform::FollowSize(SDL_Window* window) {
     _input.SetWindowSize(w, h, points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f);
 }
 
+bool SdlPlatform::DisplayLost() const {
+    return s_displayLost;
+}
+
 bool SdlPlatform::PollEvent(Engine::Platform::Event& event) {
+    // Once lost, the display gives one Quit and no more events: SDL would only wait on a dead connection.
+    if (s_displayLost) {
+        if (_quitForLostDisplay) return false;
+        _quitForLostDisplay = true;
+        Engine::Log::Warning(
+            "SdlPlatform: the connection to the display was lost; the game stops as if its "
+            "window were closed.");
+        event = {Engine::Platform::EventKind::Quit, {}};
+        return true;
+    }
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl)) {
         // A resize changes how the positions of the events after it convert, wherever they go.

@@ -1,6 +1,6 @@
 // The platform contract on SDL2 for desktops: a window with a GL 3.3 core context, SDL's event queue turned
-// into the engine's events (the mouse as pointer 0, fingers from 1, keys by engine key code), the steady
-// clock, and the data folder of the desktop conventions.
+// into the engine's events (the mouse as pointer 0, fingers from 1, keys by engine key code, a lost X
+// server as Quit), the steady clock, and the data folder of the desktop conventions.
 #pragma once
 
 #include <functional>
@@ -49,6 +49,10 @@ public:
 
     void SetRawEventFilter(RawEventFilter filter) { _filter = std::move(filter); }
 
+    // True once the connection to the X server broke. The poll then gives one Quit; the window must not
+    // be destroyed, as SDL would wait forever for the server to confirm it.
+    bool DisplayLost() const;
+
 private:
     // The engine event for an SDL event; false for events the game does not read.
     bool Translate(const SDL_Event& sdl, Engine::Platform::Event& event);
@@ -56,6 +60,7 @@ private:
 
     DesktopInput _input;
     RawEventFilter _filter;
+    bool _quitForLostDisplay = false;
 };
 
 }  // namespace App::Desktop

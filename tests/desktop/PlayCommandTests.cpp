@@ -48,12 +48,18 @@ std::string ReadText(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Starts quillfen with the arguments, its output going to `log`; `withoutDisplay` hides every display.
-pid_t Start(const std::vector<std::string>& arguments, const fs::path& log, bool withoutDisplay = false) {
+// Starts quillfen with the arguments, its output going to `log`; `withoutDisplay` hides every display, and
+// a `display` such as ":5" is used instead of the environment's.
+pid_t Start(const std::vector<std::string>& arguments, const fs::path& log, bool withoutDisplay = false,
+            const std::string& display = "") {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     if (withoutDisplay) {
         unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    if (!display.empty()) {
+        setenv("DISPLAY", display.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
     }
     if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
@@ -75,6 +81,37 @@ int Wait(pid_t pid, std::chrono::seconds limit) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
+}
+
+// An X server of the test's own, on a display number it picks itself; null pid when Xvfb cannot start.
+struct OwnXServer {
+    pid_t pid = 0;
+    std::string display;
+};
+
+OwnXServer StartXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x960x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the number of its display once it accepts connections.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (pid < 0 || number.empty()) {
+        if (pid > 0) Wait(pid, 5s);
+        return {};
+    }
+    return {pid, ":" + number};
 }
 
 class PlayCommand : public ::testing::Test {
@@ -134,6 +171,30 @@ TEST_F(PlayCommand, WithoutADisplaySaysSoAndPlaysOneLevelHeadlessAsSimDoes) {
     EXPECT_NE(output.find("No display available: playing one level headless"), std::string::npos) << output;
     EXPECT_NE(output.find("\nlevels 1 succeeded 1\n"), std::string::npos) << output;
     const std::vector<std::string> expected{"Start level_001", "Complete level_001"};
+    EXPECT_EQ(OutboxLines(dataDir), expected);
+}
+
+TEST_F(PlayCommand, ALostXServerEndsTheRunLikeAClosedWindowReportingTheLevelInPlayAsAFail) {
+    const OwnXServer x = StartXvfb();
+    if (x.pid <= 0) GTEST_SKIP() << "Xvfb cannot be started";
+    const fs::path log = dataDir / "play.log";
+    const pid_t pid =
+        Start({"--data-dir", dataDir.string(), "play", "--window", "270x480"}, log, false, x.display);
+    ASSERT_GT(pid, 0);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    auto started = [&] { return OutboxLines(dataDir) == std::vector<std::string>{"Start level_001"}; };
+    while (!started() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
+    if (!started()) kill(pid, SIGKILL);
+    ASSERT_TRUE(started()) << ::testing::PrintToString(OutboxLines(dataDir)) << "\n" << ReadText(log);
+    std::this_thread::sleep_for(300ms);
+    kill(x.pid, SIGTERM);
+    Wait(x.pid, 10s);
+
+    // Ends on its own, with everything stored; 1 as the run did not end by the player's choice.
+    EXPECT_EQ(Wait(pid, 30s), 1) << ReadText(log);
+    const std::string output = ReadText(log);
+    EXPECT_NE(output.find("the connection to the display was lost"), std::string::npos) << output;
+    const std::vector<std::string> expected{"Start level_001", "Fail level_001"};
     EXPECT_EQ(OutboxLines(dataDir), expected);
 }
 
