@@ -12,12 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include "engine/services/Log.h"
 #include "engine/services/Prefs.h"
+#include "engine/services/PrefsTestSupport.h"
 #include "support/WalCommits.h"
 
 namespace {
@@ -62,27 +61,9 @@ private:
     sqlite3* _db = nullptr;
 };
 
-class PrefsSharingTest : public ::testing::Test {
+class PrefsSharingTest : public PrefsTesting::PrefsFileTest {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        _dir = fs::temp_directory_path() / fmt::format("quillfen-prefs-sharing-{}-{}", ::getpid(), counter++);
-        fs::remove_all(_dir);
-        _file = _dir / "data" / "prefs.sqlite";
-    }
-    void TearDown() override {
-        Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
-    }
-    static std::string ReadBytes(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     fs::path Wal() const { return _file.string() + "-wal"; }
-
-    fs::path _dir;
-    fs::path _file;
 };
 
 TEST_F(PrefsSharingTest, ManyStoresOpeningAndWritingOneFileAtOnceAllKeepTheirWrites) {

@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -16,13 +15,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "engine/services/Log.h"
 #include "engine/services/Prefs.h"
+#include "engine/services/PrefsTestSupport.h"
 
 namespace {
 
@@ -32,29 +30,11 @@ using Engine::LogLevel;
 using Engine::Prefs;
 using Engine::PrefsStore;
 
-class PrefsTest : public ::testing::Test {
+class PrefsTest : public PrefsTesting::PrefsFileTest {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _dir = fs::temp_directory_path() /
-               fmt::format("quillfen-prefs-{}-{}-{}", ::getpid(), counter++, info->name());
-        fs::remove_all(_dir);
-        _file = _dir / "data" / "prefs.sqlite";
-    }
-    void TearDown() override {
-        Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
-    }
-
     static void WriteBytes(const fs::path& file, const std::string& bytes) {
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string ReadBytes(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     static std::string RandomBytes(size_t count) {
         std::mt19937 engine(1234);
@@ -85,9 +65,6 @@ protected:
     static std::string Stamp(std::time_t time) {
         return fmt::format("{:%Y%m%d-%H%M%S}", fmt::localtime(time));
     }
-
-    fs::path _dir;
-    fs::path _file;
 };
 
 TEST_F(PrefsTest, ValuesReadBackExactlyAndMissingKeysGiveTheDefault) {
