@@ -131,7 +131,10 @@ LevelLayout GenerateLayout(std::uint32_t seed, double difficulty, LevelStyle sty
     }
 
     // Trees: enough logs for the gap ahead (a tree gives up to four before it regrows), more when easy.
-    const int secondTierIsland = islandCount >= 4 ? islandCount / 2 : -1;
+    // On the hardest levels it lies past the long gap: the rivals that start there have no second trip.
+    const int secondTierIsland = difficulty >= kRivalsPastLongGap && longGap > 0 ? longGap + 1
+                                 : islandCount >= 4                              ? islandCount / 2
+                                                                                 : -1;
     const bool grove = style != LevelStyle::Normal;  // bonus islands carry all the trees they hold
     for (int i = 0; i + 1 < islandCount; ++i) {
         Island& island = layout.islands[static_cast<size_t>(i)];

@@ -13,8 +13,9 @@ namespace App::LevelGen {
 constexpr float kCellSize = 4.0f;   // an island's ground cell, in metres
 constexpr float kBlockSize = 2.0f;  // a bridge block: the bridge grid's cell
 constexpr int kMaxRivals = 5;
-constexpr int kFullPile = 20;               // logs a character carries at most
-constexpr double kLongGapDifficulty = 0.6;  // from here on a level has one gap longer than a full pile
+constexpr int kFullPile = 20;                // logs a character carries at most
+constexpr double kLongGapDifficulty = 0.6;   // from here on a level has one gap longer than a full pile
+constexpr double kRivalsPastLongGap = 0.85;  // from here on rivals may start beyond the long gap
 
 enum class IslandShape { Square, Long, LShape, Round };
 
