@@ -38,13 +38,6 @@ inline Json* Folder(Json& level, const std::string& id) {
     return nullptr;
 }
 
-inline int CountTemplate(const Json& node, const std::string& path) {
-    int count = node.value("template", "") == path ? 1 : 0;
-    if (node.contains("children"))
-        for (const auto& child : node["children"]) count += CountTemplate(child, path);
-    return count;
-}
-
 struct Point {
     double x, z;
 };
@@ -55,21 +48,9 @@ inline Point PositionOf(const Json& node) {
     return {p[0].get<double>(), p[2].get<double>()};
 }
 
-// The shipped level that is the largest by rivals, then islands, then trees.
-inline std::string LargestShippedLevel(const std::filesystem::path& assets) {
-    const Json database = ReadJson(assets / "Configuration" / "PrefabLevelDatabase.json");
-    std::string best;
-    std::vector<int> bestSize;
-    for (const auto& record : database["fields"]["Levels"]) {
-        const std::string path = record["prefab"]["asset"];
-        const Json level = ReadJson(assets / (path + ".json"));
-        std::vector<int> size = {CountTemplate(level, "Prefabs/RivalCharacter"),
-                                 CountTemplate(level, "Levels/Shared/Island"),
-                                 CountTemplate(level, "Prefabs/Tree")};
-        if (best.empty() || size > bestSize) best = path, bestSize = size;
-    }
-    return best;
-}
+// The shipped level the stress level is built on: fixed, so that its figures stay comparable while levels
+// are added (it was the largest by rivals, then islands, then trees, of the hand-made ones).
+inline constexpr const char* kStressBaseLevel = "Levels/Reef";
 
 struct StressLevelFacts {
     std::string base;  // the shipped level it was made from
@@ -82,7 +63,7 @@ struct StressLevelFacts {
 inline StressLevelFacts WriteStressLevel(const std::filesystem::path& assets,
                                          const std::filesystem::path& root, int rivalCount, int logCount) {
     StressLevelFacts facts;
-    facts.base = LargestShippedLevel(assets);
+    facts.base = kStressBaseLevel;
     Json level = ReadJson(assets / (facts.base + ".json"));
     level["name"] = "Stress";
     Json* islands = Folder(level, "islands");
