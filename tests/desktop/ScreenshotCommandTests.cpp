@@ -88,7 +88,9 @@ Rgb MaterialColour(const std::string& name) {
 Rgb ModelMaterialColour(const std::string& model, const std::string& material) {
     const fs::path file =
         fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "Models" / model;
-    for (const auto& m : Engine::ReadModelFile(file, model)->materials)
+    // Held here: a range over a member of the returned temporary would outlive it.
+    const auto read = Engine::ReadModelFile(file, model);
+    for (const auto& m : read->materials)
         if (m.name == material) return {m.baseColor.r, m.baseColor.g, m.baseColor.b};
     ADD_FAILURE() << model << " has no material " << material;
     return {0, 0, 0};
