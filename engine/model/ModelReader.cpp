@@ -7,6 +7,7 @@
 #include "engine/model/ModelReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -410,17 +411,46 @@ private:
     std::unique_ptr<Model> _out;
 };
 
-std::unique_ptr<Model> Load(
-    const std::string& name, FileAccess& access,
-    const std::function<bool(tg::TinyGLTF&, tg::Model&, std::string&, std::string&)>& parse) {
+// tinygltf trusts a binary file's chunk lengths further than its own bounds checks reach: a chunk that
+// runs past the end is read past the end. The container is walked first, so every chunk lies inside.
+void CheckBinaryContainer(std::span<const std::uint8_t> bytes, const std::string& name) {
+    constexpr size_t kHeader = 12, kChunkHeader = 8;
+    constexpr std::uint32_t kJsonChunk = 0x4E4F534A;  // "JSON", little-endian
+    const auto word = [&](size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    };
+    if (bytes.size() < kHeader + kChunkHeader || std::memcmp(bytes.data(), "glTF", 4) != 0)
+        Fail(name, "not a readable glTF file: no binary glTF header");
+    const size_t length = word(8);
+    if (length > bytes.size()) Fail(name, "not a readable glTF file: shorter than its header says");
+    for (size_t at = kHeader; at < length;) {
+        if (length - at < kChunkHeader) Fail(name, "not a readable glTF file: a chunk header is cut off");
+        const size_t chunk = word(at);
+        if (chunk > length - at - kChunkHeader)
+            Fail(name, "not a readable glTF file: a chunk runs past the end of the file");
+        if (at == kHeader && word(at + 4) != kJsonChunk)
+            Fail(name, "not a readable glTF file: the first chunk is not JSON");
+        at += kChunkHeader + chunk;
+    }
+}
+
+std::unique_ptr<Model> Load(const std::string& name, FileAccess& access, std::span<const std::uint8_t> bytes,
+                            bool binary) {
+    if (binary) CheckBinaryContainer(bytes, name);
     tg::TinyGLTF loader;
     loader.SetFsCallbacks({&Exists, &Expand, &ReadWhole, &NoWrite, &access});
     loader.SetImageLoader(&LoadImage, nullptr);
     tg::Model model;
     std::string error, warning;
+    const std::string base = access.folder.string();
+    const auto size = static_cast<unsigned>(bytes.size());
     bool ok = false;
     try {
-        ok = parse(loader, model, error, warning);
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), size, base)
+                    : loader.LoadASCIIFromString(&model, &error, &warning,
+                                                 reinterpret_cast<const char*>(bytes.data()), size, base);
     } catch (const std::exception& e) {
         error = e.what();  // the JSON parser's own errors on wrongly typed values
     }
@@ -443,30 +473,14 @@ std::unique_ptr<Model> ReadModelFile(const std::filesystem::path& file, const st
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         Fail(name, "cannot be read");
     FileAccess access{std::filesystem::weakly_canonical(file.parent_path(), error)};
-    const bool binary = file.extension() == ".glb";
-    const std::string base = access.folder.string();
-    return Load(name, access,
-                [&](tg::TinyGLTF& loader, tg::Model& model, std::string& err, std::string& warn) {
-                    return binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                                                static_cast<unsigned>(bytes.size()), base)
-                                  : loader.LoadASCIIFromString(&model, &err, &warn,
-                                                               reinterpret_cast<const char*>(bytes.data()),
-                                                               static_cast<unsigned>(bytes.size()), base);
-                });
+    return Load(name, access, bytes, file.extension() == ".glb");
 }
 
 std::unique_ptr<Model> ReadModelBytes(std::span<const std::uint8_t> bytes, bool binary,
                                       const std::string& name) {
     if (bytes.size() > kMaxFileBytes) Fail(name, "larger than 256 MB");
     FileAccess access;
-    return Load(name, access,
-                [&](tg::TinyGLTF& loader, tg::Model& model, std::string& err, std::string& warn) {
-                    return binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                                                static_cast<unsigned>(bytes.size()), "")
-                                  : loader.LoadASCIIFromString(&model, &err, &warn,
-                                                               reinterpret_cast<const char*>(bytes.data()),
-                                                               static_cast<unsigned>(bytes.size()), "");
-                });
+    return Load(name, access, bytes, binary);
 }
 
 }  // namespace Engine

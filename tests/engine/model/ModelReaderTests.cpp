@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -199,6 +200,53 @@ TEST(BadModelFile, TruncatedBinaryFilesEndInAnErrorAtEveryLength) {
         EXPECT_THROW(Engine::ReadModelBytes({bytes.data(), length}, true, "Log.glb"), Engine::Exception);
     }
     EXPECT_NO_THROW(Engine::ReadModelBytes(bytes, true, "Log.glb"));
+}
+
+TEST(BadModelFile, BinaryChunksThatDisagreeWithTheFileEndInAnError) {
+    std::ifstream in(QUILLFEN_SOURCE_ASSETS "/Models/Log.glb", std::ios::binary);
+    const std::vector<std::uint8_t> original((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
+    ASSERT_GT(original.size(), 100u);
+    const auto word = [](const std::vector<std::uint8_t>& bytes, size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    };
+    const auto setWord = [](std::vector<std::uint8_t>& bytes, size_t at, std::uint32_t value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
+    const std::uint32_t binChunk = 20 + word(original, 12);  // after the header and the JSON chunk
+    struct Case {
+        const char* fault;
+        std::function<void(std::vector<std::uint8_t>&)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The binary chunk claims one word more than the file holds, within the header's length.
+        {"binary chunk past the end", [&](auto& b) { setWord(b, binChunk, word(b, binChunk) + 4); },
+         "a chunk runs past the end of the file"},
+        {"header longer than the file", [&](auto& b) { setWord(b, 8, word(b, 8) + 4); },
+         "shorter than its header says"},
+        {"first chunk not JSON", [&](auto& b) { b[16] = 'X'; }, "the first chunk is not JSON"},
+        {"chunk header cut off",
+         [&](auto& b) {
+             b.resize(binChunk + 4);
+             setWord(b, 8, binChunk + 4);
+         },
+         "a chunk header is cut off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::vector<std::uint8_t> bytes = original;
+        c.edit(bytes);
+        try {
+            Engine::ReadModelBytes(bytes, true, "Log.glb");
+            ADD_FAILURE() << "no error";
+        } catch (const Engine::Exception& e) {
+            EXPECT_THAT(e.what(),
+                        ::testing::HasSubstr(std::string("Log.glb: not a readable glTF file: ") + c.message));
+        }
+    }
 }
 
 TEST_F(ModelAsset, AMissingModelIsAnErrorAndABadOneNamesItsPath) {
