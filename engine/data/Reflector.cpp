@@ -26,6 +26,16 @@ Json DataContext::WriteAsset(const Asset* asset) {
     return asset ? Json{{"asset", asset->path()}} : Json(nullptr);
 }
 
+// A name listed twice (by a class and its base) is one field.
+bool Reflector::IsListed(std::string_view name) const {
+    return FindField(*_listing, name) != nullptr;
+}
+
+void Reflector::List(std::string_view name, ListedField field) {
+    field.name = name;
+    _listing->push_back(std::move(field));
+}
+
 void Reflector::RejectUnknownFields(std::string_view typeName) const {
     if (_mode != Mode::Read || !_node->is_object()) return;
     if (_seen.size() == _node->size()) return;  // every key was read (each at most once)

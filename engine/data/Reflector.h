@@ -96,11 +96,8 @@ public:
 
     template <typename T>
     void Field(std::string_view name, T& value) {
-        if (_mode == Mode::List) {
-            // A name listed twice (by a class and its base) is one field.
-            if (FindField(*_listing, name)) return;
-            _listing->push_back(DataTraits<T>::Inspect(value));
-            _listing->back().name = name;
+        if (_mode == Mode::List) [[unlikely]] {
+            if (!IsListed(name)) List(name, DataTraits<T>::Inspect(value));
             return;
         }
         PathScope path(*_context, name);
@@ -127,6 +124,10 @@ public:
     void RejectUnknownFields(std::string_view typeName) const;
 
 private:
+    // Out of line, so that the reading and writing paths stay small enough to inline.
+    bool IsListed(std::string_view name) const;
+    void List(std::string_view name, ListedField field);
+
     Mode _mode;
     Json* _node = nullptr;
     DataContext* _context = nullptr;
