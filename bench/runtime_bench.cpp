@@ -2,25 +2,18 @@
 // The reported time is per frame.
 #include <benchmark/benchmark.h>
 
-#include "engine/runtime/Runtime.h"
-#include "engine/services/Log.h"
+#include "BareRuntime.h"
 
 namespace {
 
-struct Idle : Engine::Behaviour {
-    void Update() override {}
-};
+using Bench::Idle;
 
 Engine::Routine WaitForever(const bool& stop) {
     while (!stop) co_await Engine::WaitSeconds(1000.f);
 }
 
 void BM_FrameWithBehavioursAndRoutines(benchmark::State& state) {
-    Engine::Log::SetConsole(false);
-    Engine::RuntimeOptions options;
-    options.runStartupHooks = false;
-    options.loadFirstScene = false;
-    Engine::Runtime runtime(options);
+    Engine::Runtime runtime(Bench::BareRuntimeOptions());
     runtime.Startup();
     bool stop = false;
     const int behaviours = static_cast<int>(state.range(0));

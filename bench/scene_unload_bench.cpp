@@ -3,21 +3,14 @@
 // roots.
 #include <benchmark/benchmark.h>
 
-#include "engine/runtime/Runtime.h"
-#include "engine/services/Log.h"
+#include "BareRuntime.h"
 
 namespace {
 
-struct Idle : Engine::Behaviour {
-    void Update() override {}
-};
+using Bench::Idle;
 
 void BM_UnloadSceneWithRoots(benchmark::State& state) {
-    Engine::Log::SetConsole(false);
-    Engine::RuntimeOptions options;
-    options.runStartupHooks = false;
-    options.loadFirstScene = false;
-    Engine::Runtime runtime(options);
+    Engine::Runtime runtime(Bench::BareRuntimeOptions());
     runtime.Startup();
     const int roots = static_cast<int>(state.range(0));
     for (auto _ : state) {

@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "app/LevelsReport.h"
+#include "app/TextLines.h"
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using AppTests::Lines;
 
 TEST(LevelsReport, EachLevelGetsItsMakeUpAndFiguresThenTheCurveIsSummed) {
     std::ostringstream out;

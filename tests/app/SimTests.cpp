@@ -25,6 +25,7 @@
 #include "app/LevelsCommand.h"
 #include "app/ShutdownSignal.h"
 #include "app/SimCommand.h"
+#include "app/TextLines.h"
 #include "engine/services/Log.h"
 #include "engine/services/Prefs.h"
 #include "sdk/services/AnalyticsOutbox.h"
@@ -32,12 +33,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using AppTests::Lines;
 
 class SimTest : public ::testing::Test {
 protected:
