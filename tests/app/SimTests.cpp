@@ -133,16 +133,44 @@ TEST_F(SimTest, ALevelNotWonInTimeIsATimeoutTheRunGoesOnAndFails) {
     }
 }
 
+// Text output that counts its finished lines, so that another thread can wait for the sim's progress.
+class LineCountingBuffer : public std::stringbuf {
+public:
+    std::atomic<int> lines{0};
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == '\n') ++lines;
+        return std::stringbuf::overflow(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::streamsize written = std::stringbuf::xsputn(text, count);
+        lines += static_cast<int>(std::count(text, text + written, '\n'));
+        return written;
+    }
+};
+
 TEST_F(SimTest, SigintEndsTheRunLikeAClosedWindowAndTheUnfinishedLevelIsAFail) {
     App::InstallShutdownSignals();
     App::ResetShutdownRequest();
-    std::thread interrupter([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    LineCountingBuffer buffer;
+    std::ostream out(&buffer);
+    // The signal comes once the first level has been reported, so that a level has surely started and
+    // ended however slow the build is; shortly after it, the next level is usually in play.
+    std::thread interrupter([&buffer] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (buffer.lines.load() == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::raise(SIGINT);
     });
-    std::string output;
-    const int rc = Sim(200, 1, output);
+    App::SimOptions options;
+    options.levels = 200;
+    options.seed = 1;
+    options.maxLevelSeconds = 150;
+    const int rc = App::RunSim(options, dataDir, QUILLFEN_SOURCE_ASSETS, out, out);
     interrupter.join();
+    const std::string output = buffer.str();
     App::ResetShutdownRequest();
     EXPECT_EQ(rc, 1) << output;
     const auto lines = Lines(output);
