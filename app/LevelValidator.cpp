@@ -63,6 +63,34 @@ bool HasWalkableCollider(Engine::GameObject& object) {
     return false;
 }
 
+const Engine::Material* BodyOf(const Quillfen::Game::Character& character) {
+    return character.mySkinMesh ? character.mySkinMesh->sharedMaterial() : nullptr;
+}
+
+// The player and every rival are told apart by their body colour, and none wears the grey of death.
+template <typename Fault>
+void CheckBodyColours(Engine::GameObject& level, const std::vector<Quillfen::Game::PlayerCharacter*>& players,
+                      const std::vector<Quillfen::Game::EnemyCharacter*>& rivals, const Fault& fault) {
+    std::vector<std::pair<std::string, const Engine::Material*>> worn;
+    for (auto* player : players) worn.emplace_back("the player", BodyOf(*player));
+    for (auto* manager : level.GetComponentsInChildren<Quillfen::Game::EnemyManager>(true))
+        worn.emplace_back("the dead grey", manager->DeadEnemyGreyMat());
+    for (auto* rival : rivals) {
+        const std::string name = "the rival " + PathOf(rival->gameObject(), level);
+        const Engine::Material* body = BodyOf(*rival);
+        if (!body) {
+            if (rival->mySkinMesh) fault(name + " has no body material");  // else reported as not set
+            continue;
+        }
+        for (const auto& [other, material] : worn)
+            if (material && material->color() == body->color()) {
+                fault(fmt::format("{} has the body colour of {}", name, other));
+                break;
+            }
+        worn.emplace_back(name, body);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> ValidateLevel(Engine::GameObject& level, const std::string& levelName) {
@@ -85,6 +113,7 @@ std::vector<std::string> ValidateLevel(Engine::GameObject& level, const std::str
     for (auto* rival : rivals)
         if (rival->gameObject().tag() != "Enemy")
             fault(fmt::format("the rival {} is not tagged \"Enemy\"", PathOf(rival->gameObject(), level)));
+    CheckBodyColours(level, players, rivals, fault);
     for (auto* tree : level.GetComponentsInChildren<Quillfen::Game::Tree>(true))
         if (Engine::LayerNames::LayerToName(tree->gameObject().layer()) != "Tree")
             fault(fmt::format("the tree {} is not on layer \"Tree\"", PathOf(tree->gameObject(), level)));

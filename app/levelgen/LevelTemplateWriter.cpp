@@ -59,6 +59,11 @@ Json WithPlacer(Json overrides) {
     return overrides;
 }
 
+// Each rival of a level wears its own body colour, none of them the player's blue or the grey of death.
+constexpr const char* kRivalBodies[kMaxRivals] = {"Materials/RivalRed", "Materials/RivalOrange",
+                                                  "Materials/RivalPurple", "Materials/RivalYellow",
+                                                  "Materials/RivalPink"};
+
 Json RivalEntry(const Rival& rival, size_t index) {
     const char* set = rival.behaviour == RivalBehaviour::Racer ? "AI/Racer/" : "AI/";
     Json states = Json::array();
@@ -72,6 +77,9 @@ Json RivalEntry(const Rival& rival, size_t index) {
          {"fields", {{"TargetIsland", Ref(fmt::format("island{}", rival.targetIsland), "Transform")}}}}};
     overrides = WithPlacer(overrides);
     overrides.push_back({{"component", "EnemyAI"}, {"fields", {{"states", states}}}});
+    overrides.push_back({{"target", "model"},
+                         {"component", "SkinnedMeshRenderer"},
+                         {"fields", {{"sharedMaterial", Asset(kRivalBodies[index % kMaxRivals])}}}});
     return {{"template", "Prefabs/RivalCharacter"},
             {"id", fmt::format("rival{}", index)},
             {"name", fmt::format("Rival{}", index)},

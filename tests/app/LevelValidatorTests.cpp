@@ -133,6 +133,36 @@ TEST_F(LevelValidatorTest, EachBrokenInvariantIsReportedByItsOwnLine) {
     }
 }
 
+TEST_F(LevelValidatorTest, ARivalInTheColourOfAnotherCharacterOrOfTheDeadGreyIsReported) {
+    struct Case {
+        const char* name;
+        const char* wornBy;  // the rival whose body colour Rival1 is given, or a material
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"two rivals alike", "Rivals/Rival0",
+         "the rival Rivals/Rival1 has the body colour of the rival Rivals/Rival0"},
+        {"a rival like the player", "Materials/PlayerBody",
+         "the rival Rivals/Rival1 has the body colour of the player"},
+        {"a rival in the grey of death", "Materials/DeadGrey",
+         "the rival Rivals/Rival1 has the body colour of the dead grey"},
+    };
+    for (const auto& c : cases) {
+        auto& level = Spawn("Levels/Harbour");
+        auto body = [&](const char* rival) -> Engine::SkinnedMeshRenderer& {
+            return *Find(level, rival).GetComponent<Quillfen::Game::EnemyCharacter>()->mySkinMesh;
+        };
+        const std::string wornBy = c.wornBy;
+        Engine::Material& colour = wornBy.starts_with("Materials/")
+                                       ? Engine::AssetDatabase::Current().Load<Engine::Material>(wornBy)
+                                       : *body(c.wornBy).sharedMaterial();
+        body("Rivals/Rival1").SetSharedMaterial(&colour);
+        const auto faults = App::ValidateLevel(level, "Harbour");
+        EXPECT_EQ(faults, std::vector<std::string>{std::string("Harbour: ") + c.expected}) << c.name;
+        Engine::DestroyImmediate(level);
+    }
+}
+
 TEST_F(LevelValidatorTest, ABlockTemplateThatIsOnlyATriggerIsNotWalkable) {
     auto& level = Spawn("Levels/TriggerBlocks");
     const auto faults = App::ValidateLevel(level, "TriggerBlocks");

@@ -147,8 +147,10 @@ TEST_F(ScreenshotCommand, TwentySecondsOfPlayShowWaterIslandGroundAndTheCharacte
     const auto water = App::Desktop::WaterColor;
     const int waterPixels = picture->Count({water.r, water.g, water.b});
     const int islandPixels = picture->Count(ModelMaterialColour("IslandTile.glb", "Grass"));
-    const int characterPixels =
-        picture->Count(MaterialColour("PlayerBody")) + picture->Count(MaterialColour("RivalBody"));
+    int characterPixels = 0;
+    for (const char* body :
+         {"PlayerBody", "RivalRed", "RivalOrange", "RivalPurple", "RivalYellow", "RivalPink"})
+        characterPixels += picture->Count(MaterialColour(body));
     EXPECT_GT(waterPixels, all / 20) << "water";
     EXPECT_GT(islandPixels, all / 20) << "island ground";
     EXPECT_GT(characterPixels, 100) << "the characters' bodies";

@@ -30,7 +30,8 @@ constexpr double kRespawnTime = 4;  // the test level's _enemyRespawnTime
 class EnemyManagerTest : public PlayLevelTest {
 protected:
     Engine::Material& Grey() { return Load<Engine::Material>("Materials/DeadGrey"); }
-    Engine::Material& RivalBody() { return Load<Engine::Material>("Materials/RivalBody"); }
+    // The level gives its rival a colour of its own instead of the template's.
+    Engine::Material& RivalBody() { return Load<Engine::Material>("Materials/RivalPurple"); }
     Engine::Material& PlayerBody() { return Load<Engine::Material>("Materials/PlayerBody"); }
 
     // Frame by frame until `condition` holds; the game time of that frame, or -1 after `maxSeconds`.
@@ -62,6 +63,7 @@ protected:
 TEST_F(EnemyManagerTest, ADeadRivalIsGreyForHalfTheRespawnTimeThenHiddenThenBackWhereItStarted) {
     Spawn();
     EXPECT_EQ(rival->RespawnPos, Vector3(2.5f, 1, -2.5f));  // where the level places it
+    EXPECT_EQ(rival->OriginMat(), &RivalBody());            // the level's colour, captured before play
     const double died = PlayerKillsRival();
     ASSERT_GT(died, 0);
 
@@ -174,11 +176,13 @@ TEST_F(EnemyManagerTest, TwoDeathsInQuickSuccessionRespawnIndependently) {
     ASSERT_GT(died[0], 0);
     ASSERT_GT(died[1], 0);
     EXPECT_GT(died[1] - died[0], 0.9);
+    // Each comes back in its own colour: the level's for the first, the template's for the second.
+    Engine::Material* ownColour[2] = {&RivalBody(), &Load<Engine::Material>("Materials/RivalRed")};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GE(back[i] - died[i], kRespawnTime - 1e-4);
         EXPECT_LE(back[i] - died[i], kRespawnTime + 2 * kStep + 1e-4);
-        EXPECT_EQ(materialWhenBack[i], &RivalBody());
+        EXPECT_EQ(materialWhenBack[i], ownColour[i]);
     }
 }
 
