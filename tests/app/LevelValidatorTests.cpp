@@ -26,6 +26,7 @@
 #include "game/characters/PlayerCharacter.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/trees/Tree.h"
+#include "support/FixtureRoots.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class LevelValidatorTest : public ::testing::Test {
 protected:
     static Engine::RuntimeOptions Options() {
         Engine::RuntimeOptions options;
-        options.assetRoots = {QUILLFEN_SOURCE_ASSETS, std::string(QUILLFEN_TEST_FIXTURES) + "/app"};
+        options.assetRoots = Testing::FixturesThenShipped({QUILLFEN_TEST_FIXTURES "/app"});
         options.loadFirstScene = false;
         return options;
     }

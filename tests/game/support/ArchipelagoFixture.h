@@ -25,6 +25,7 @@
 #include "game/movement/PlayerMovement.h"
 #include "game/stack/PlayerStack.h"
 #include "game/stack/WoodenLog.h"
+#include "support/FixtureRoots.h"
 
 namespace QuillfenTests {
 
@@ -36,7 +37,7 @@ protected:
 
     static Engine::RuntimeOptions Options() {
         Engine::RuntimeOptions options;
-        options.assetRoots = {QUILLFEN_SOURCE_ASSETS, std::string(QUILLFEN_TEST_FIXTURES) + "/game/world"};
+        options.assetRoots = Testing::FixturesThenShipped({QUILLFEN_TEST_FIXTURES "/game/world"});
         options.headlessFrameLength = kStep;
         options.runStartupHooks = false;
         options.loadFirstScene = false;

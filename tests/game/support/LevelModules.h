@@ -1,4 +1,4 @@
-// The start shared by the level fixtures: a headless runtime on the shipped assets plus test folders, one
+// The start shared by the level fixtures: a headless runtime on test folders and the shipped assets, one
 // physics step a frame, and the level modules (event bus, locator, template loader, a test database,
 // progression, the game's configuration) brought up by the module registry; and the actors both
 // fixtures find in their level.
@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/runtime/Runtime.h"
@@ -18,16 +20,18 @@
 #include "game/characters/EnemyCharacter.h"
 #include "game/characters/PlayerCharacter.h"
 #include "game/enemies/EnemyManager.h"
+#include "support/FixtureRoots.h"
 
 namespace QuillfenTests {
 
-// `fixtureFolders` are folders under the test fixtures, searched after the shipped assets.
+// `fixtureFolders` are folders under the test fixtures, searched before the shipped assets.
 inline Engine::RuntimeOptions LevelRuntimeOptions(std::initializer_list<std::string_view> fixtureFolders,
                                                   double frameLength, int randomSeed) {
-    Engine::RuntimeOptions options;
-    options.assetRoots = {QUILLFEN_SOURCE_ASSETS};
+    std::vector<std::filesystem::path> fixtures;
     for (std::string_view folder : fixtureFolders)
-        options.assetRoots.emplace_back(std::string(QUILLFEN_TEST_FIXTURES) + "/" + std::string(folder));
+        fixtures.emplace_back(std::string(QUILLFEN_TEST_FIXTURES) + "/" + std::string(folder));
+    Engine::RuntimeOptions options;
+    options.assetRoots = Testing::FixturesThenShipped(std::move(fixtures));
     options.headlessFrameLength = frameLength;
     options.randomSeed = randomSeed;
     options.runStartupHooks = false;
