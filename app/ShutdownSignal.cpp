@@ -34,6 +34,7 @@ bool ShutdownRequested() {
 
 void ResetShutdownRequest() {
     s_requested.store(false);
+    s_polled.store(false);
 }
 
 }  // namespace App

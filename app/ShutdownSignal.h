@@ -10,7 +10,7 @@ namespace App {
 void InstallShutdownSignals();
 // True once one of the signals arrived; the first call marks the process as one whose loop polls.
 bool ShutdownRequested();
-// For tests: forgets an earlier request.
+// For tests: forgets an earlier request and that the process polled, as in a new process.
 void ResetShutdownRequest();
 
 }  // namespace App

@@ -12,10 +12,12 @@
 namespace {
 
 // Forks a child that installs the handlers, polls first or not, raises `signal` and exits 7 when the
-// request reached it (9 when it did not). Returns the child's wait status.
+// request reached it (9 when it did not). The child starts as a new process would, whatever tests ran in
+// this one before. Returns the child's wait status.
 int ChildStatus(int signal, bool polls) {
     const pid_t pid = fork();
     if (pid == 0) {
+        App::ResetShutdownRequest();
         App::InstallShutdownSignals();
         if (polls) App::ShutdownRequested();
         std::raise(signal);
