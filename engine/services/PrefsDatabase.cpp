@@ -137,9 +137,14 @@ OpenOutcome CheckForReading(sqlite3* db) {
     // A store another process is creating has no schema at all for a moment, until its table is committed.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(OpenBusyMilliseconds);
     TableState state;
-    while ((state = InspectTable(db, outcome)) == TableState::Missing && HasNoSchema(db) &&
-           std::chrono::steady_clock::now() < giveUp)
+    // The schema is read before the table: it only grows, so a table missing after an empty schema is
+    // still to come, while the other order could see the table missing and the schema just committed.
+    for (;;) {
+        const bool noSchema = HasNoSchema(db);
+        state = InspectTable(db, outcome);
+        if (state != TableState::Missing || !noSchema || std::chrono::steady_clock::now() >= giveUp) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     switch (state) {
         case TableState::Missing:
             return {OpenStatus::Unusable, "the file holds no preferences"};

@@ -32,6 +32,8 @@ class OtherConnection {
 public:
     explicit OtherConnection(const fs::path& file) {
         EXPECT_EQ(sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        // Waits out the store's brief read locks, as another process's store would.
+        sqlite3_busy_timeout(_db, 2000);
     }
     ~OtherConnection() { sqlite3_close(_db); }
     void Exec(const char* sql) {
