@@ -1,7 +1,8 @@
 // Registers and runs `quillfen screenshot --out FILE.png [--level I] [--seconds T] [--window WxH] [--pause]
-// [--idle]`. The game runs on a fixed 50 Hz clock (one physics step a frame, as `sim` plays), so the picture
-// after T seconds is the same on every machine; only the last frame is drawn, the renderer just follows the
-// others. The autopilot plays unless --idle; --pause opens the pause menu for the picture.
+// [--idle] [--splash]`. The game runs on a fixed 50 Hz clock (one physics step a frame, as `sim` plays), so
+// the picture after T seconds is the same on every machine; only the last frame is drawn, the renderer just
+// follows the others. The autopilot plays unless --idle; --pause opens the pause menu for the picture;
+// --splash takes the picture on the splash screen, T seconds after start.
 #include "app/desktop/ScreenshotCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -29,6 +30,19 @@ namespace {
 
 constexpr double kFrame = 0.02;
 
+// Draws the frame and writes it after `seconds` of the run; returns the exit code.
+int SavePicture(Desktop::SceneRenderer& scene, Desktop::UiRenderer& ui, int w, int h, const std::string& out,
+                double seconds) {
+    scene.Render(w, h);
+    ui.Render(w, h);
+    if (!SavePng(Desktop::CaptureFrame(w, h), out)) {
+        Engine::Log::Error("Cannot write {}", out);
+        return 1;
+    }
+    Engine::Log::Info("Saved a {}x{} screenshot of {:.1f} game seconds to {}", w, h, seconds, out);
+    return 0;
+}
+
 }  // namespace
 
 void AddScreenshotCommand(CLI::App& app, ScreenshotOptions& options) {
@@ -39,6 +53,7 @@ void AddScreenshotCommand(CLI::App& app, ScreenshotOptions& options) {
     options.command->add_option("--window", options.window, "The picture's size, WxH");
     options.command->add_flag("--pause", options.pause, "Open the pause menu before the picture");
     options.command->add_flag("--idle", options.idle, "Leave the joystick alone instead of playing");
+    options.command->add_flag("--splash", options.splash, "Picture the splash screen instead of a level");
 }
 
 int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem::path& dataDir,
@@ -74,6 +89,14 @@ int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem
         Desktop::SceneRenderer scene;
         Desktop::UiRenderer ui;
         runtime.Startup();
+        if (options.splash) {
+            while (!ShutdownRequested() && !runtime.quitRequested() &&
+                   Engine::Time::timeAsDouble() < options.seconds)
+                runtime.RunFrame();
+            status = SavePicture(scene, ui, w, h, options.out, Engine::Time::timeAsDouble());
+            runtime.Shutdown();
+            return status;
+        }
         int levelCount = 0;
         switch (Desktop::StartLevel(runtime, options.level, levelCount)) {
             case Desktop::LevelStart::InPlay:
@@ -108,15 +131,7 @@ int RunScreenshotCommand(const ScreenshotOptions& options, const std::filesystem
             runtime.RunFrame();
             scene.Track();
         }
-        scene.Render(w, h);
-        ui.Render(w, h);
-        if (SavePng(Desktop::CaptureFrame(w, h), options.out)) {
-            Engine::Log::Info("Saved a {}x{} screenshot of {:.1f} game seconds of play to {}", w, h,
-                              Engine::Time::timeAsDouble() - start, options.out);
-        } else {
-            Engine::Log::Error("Cannot write {}", options.out);
-            status = 1;
-        }
+        status = SavePicture(scene, ui, w, h, options.out, Engine::Time::timeAsDouble() - start);
         runtime.Shutdown();
     }
     return status;

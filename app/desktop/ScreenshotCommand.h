@@ -1,5 +1,5 @@
 // The `screenshot` command: plays a level with the autopilot in an off-screen window on a fixed clock and
-// saves the last frame.
+// saves the last frame; or, with `splash`, saves a frame of the splash screen.
 #pragma once
 
 #include <filesystem>
@@ -17,8 +17,9 @@ struct ScreenshotOptions {
     double seconds = 2.0;      // game seconds of play before the picture
     std::optional<int> level;  // the level's index in the level database; else the one start-up loads
     std::string window = "540x960";
-    bool pause = false;  // open the pause menu before the picture
-    bool idle = false;   // leave the joystick alone instead of playing with the autopilot
+    bool pause = false;   // open the pause menu before the picture
+    bool idle = false;    // leave the joystick alone instead of playing with the autopilot
+    bool splash = false;  // picture the splash screen `seconds` after start instead of a level
     CLI::App* command = nullptr;
 };
 

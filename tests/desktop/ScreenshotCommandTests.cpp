@@ -1,6 +1,7 @@
 // `quillfen screenshot` end to end: the real program starts the shipped game off screen and saves a PNG
 // of the requested size that shows a picture, not one flat colour; a level played for 20 seconds shows
-// water, island ground and the characters in their colours; bad sizes and levels are refused.
+// water, island ground and the characters in their colours; the splash screen shows its logo model; bad
+// sizes and levels are refused.
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -163,6 +164,27 @@ TEST_F(ScreenshotCommand, TwentySecondsOfPlayShowWaterIslandGroundAndTheCharacte
     for (const auto& [colour, count] : colours) largest = std::max(largest, count);
     // A flat-shaded island top seen from close by is one colour; it still leaves room for the rest.
     EXPECT_LT(largest, all * 3 / 4) << "one colour covers three quarters of the picture";
+}
+
+TEST_F(ScreenshotCommand, HalfwayThroughTheSplashTheLogoModelShowsItsIslandAndLettersOverTheBackground) {
+    if (!App::Desktop::Window::DisplayAvailable())
+        GTEST_SKIP() << "no display can be opened and xvfb-run is absent";
+    for (const char* size : {"540x960", "1280x720"}) {
+        SCOPED_TRACE(size);
+        const fs::path out = dir / (std::string("splash-") + size + ".png");
+        ASSERT_EQ(RunQuillfen("screenshot --data-dir \"" + (dir / "data").string() + "\" --out \"" +
+                              out.string() + "\" --splash --seconds 1.5 --window " + size),
+                  0);
+        const auto picture = Load(out);
+        ASSERT_TRUE(picture) << "not a readable PNG";
+        const int all = picture->w * picture->h;
+        const int letters = picture->Count(ModelMaterialColour("Logo.glb", "Letter0")) +
+                            picture->Count(ModelMaterialColour("Logo.glb", "Letter1"));
+        EXPECT_GT(letters, all / 200) << "the letters";
+        EXPECT_GT(picture->Count(ModelMaterialColour("Logo.glb", "Grass")), all / 400) << "the island";
+        const auto water = App::Desktop::WaterColor;
+        EXPECT_LT(picture->Count({water.r, water.g, water.b}), all / 100) << "the sea is out of view";
+    }
 }
 
 TEST_F(ScreenshotCommand, RefusesAMalformedSizeOrALevelOutsideTheDatabaseWithoutWritingAFile) {

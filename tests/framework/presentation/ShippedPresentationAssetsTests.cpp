@@ -1,5 +1,6 @@
-// The shipped presentation data: the splash scene at the head of the scene list with its logo and
-// configuration module in the registry, and the debug menu resources with every button bound.
+// The shipped presentation data: the splash scene at the head of the scene list with its logo (a model that
+// fades with the logo's group) and configuration module in the registry, and the debug menu resources with
+// every button bound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/Resources.h"
 #include "engine/data/Template.h"
+#include "engine/model/ModelInstance.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -72,6 +75,38 @@ TEST_F(ShippedPresentationAssetsTest, TheSplashSceneLeadsTheSceneListAndFadesIts
     }
     EXPECT_EQ(stages.size(), 4u);
     EXPECT_FLOAT_EQ(highest, 1);
+}
+
+TEST_F(ShippedPresentationAssetsTest, TheSplashLogoIsAModelUnderTheLogoGroupThatFadesWithIt) {
+    auto& module = Engine::AssetDatabase::Current().Load<SplashScreenConfigModule>(
+        "Configuration/SplashScreenConfigModule");
+    module.Bootstrap();
+    Engine::SceneManager::LoadScene(0);
+    runtime.RunFrame();
+    auto* controller = Engine::FindObjectOfType<SplashScreenController>();
+    ASSERT_NE(controller, nullptr);
+    Engine::CanvasGroup& group = *controller->logo;
+    auto* model = group.GetComponentInChildren<Engine::ModelInstance>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->model, nullptr);
+    EXPECT_EQ(model->model->path(), "Models/Logo.glb");
+    EXPECT_NE(model->FindNode("Wordmark"), nullptr);
+    EXPECT_NE(model->FindNode("Emblem"), nullptr);
+    auto* renderer = model->GetComponent<Engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    // Through the fade-in, the wait and the fade-out the model's alpha is the group's, 0 to 1 and back.
+    float highest = 0;
+    bool faded = false;
+    for (int i = 0; i < 200; ++i) {
+        runtime.RunFrame();
+        if (!controller->IsAlive() || !model->IsAlive()) break;
+        const float alpha = renderer->renderMaterial()->color().a;
+        EXPECT_FLOAT_EQ(alpha, group.alpha) << "frame " << i;
+        highest = std::max(highest, alpha);
+        faded = faded || (highest == 1 && alpha < 1);
+    }
+    EXPECT_FLOAT_EQ(highest, 1);
+    EXPECT_TRUE(faded) << "the model fades out again";
 }
 
 TEST_F(ShippedPresentationAssetsTest, TheDebugResourcesAreComplete) {
