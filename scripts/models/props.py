@@ -68,24 +68,59 @@ def block(path):
     build.export(path)
 
 
+def chest_trim(name, metal, gem=None):
+    """Metal bands, corner caps and the lock of the chest's body, drawn in their own colours."""
+    m = build.MeshBuilder(name)
+    for x in (-0.42, 0.42):
+        m.box((x, 0, 0.3), (0.1, 0.94, 0.64), metal)
+    for x in (-0.6, 0.6):
+        for y in (-0.45, 0.45):
+            m.box((x, y, 0.3), (0.08, 0.08, 0.64), metal)  # the corners
+    for y in (-0.47, 0.47):  # a lock plate on both long faces
+        m.box((0, y, 0.46), (0.22, 0.04, 0.24), metal)
+        if gem:
+            m.blob((0, y * 1.06, 0.46), 0.07, gem, subdivisions=1)
+    return m.build()
+
+
+def chest_lid_trim(name, metal, gem=None):
+    """The lid's bands over its stepped top, about the same hinge as the lid."""
+    m = build.MeshBuilder(name)
+    for x in (0.18, 1.02):
+        m.box((x, 0, 0.065), (0.1, 0.94, 0.14), metal)
+        m.box((x, 0, 0.18), (0.1, 0.76, 0.12), metal)
+        m.box((x, 0, 0.27), (0.1, 0.48, 0.1), metal)
+    if gem:
+        m.blob((0.6, 0, 0.33), 0.09, gem, scale=(1, 1, 0.6), subdivisions=1)
+    obj = m.build()
+    obj.location = (-0.6, 0, 0.6)
+    return obj
+
+
 def chest(path):
     build.reset_scene()
     root = build.empty("Chest")
-    # The wood is the part the chest tier's material colours (white here, tinted at run time).
-    wood, gold = mat("Body", (1.0, 1.0, 1.0)), mat("ChestGold", GOLD, 0.4)
+    # The wood is the part the chest tier's material colours: authored white and light grey (the plank
+    # joints), so that a tint shows the planks. The metal is separate nodes with their own colours, one set
+    # per tier, so that neither the tint nor the greying of a used tier dulls it.
+    wood, joint = mat("Wood", (1.0, 1.0, 1.0)), mat("WoodJoint", (0.72, 0.72, 0.72))
     body = build.MeshBuilder("Body")
-    body.box((0, 0, 0.3), (1.2, 0.9, 0.6), wood)
-    for x in (-0.45, 0.45):
-        body.box((x, 0, 0.3), (0.08, 0.92, 0.62), gold)
-    body.box((0, -0.46, 0.45), (0.16, 0.04, 0.2), gold)  # the lock, at the front
+    body.box((0, 0, 0.3), (1.16, 0.86, 0.6), joint)
+    for z in (0.1, 0.3, 0.5):
+        body.box((0, 0, z), (1.2, 0.9, 0.18), wood)
     body.build(parent=root)
     # The lid turns about its hinge along one top edge (the game's local Z axis); Blender's -X is the
-    # game's +X, where the game expects the hinge.
+    # game's +X, where the game expects the hinge. Its top rises in three low steps.
     lid = build.MeshBuilder("Lid")
-    lid.box((0.6, 0, 0.1), (1.2, 0.9, 0.2), wood)
-    for x in (0.15, 1.05):
-        lid.box((x, 0, 0.1), (0.08, 0.92, 0.22), gold)
+    lid.box((0.6, 0, 0.06), (1.2, 0.9, 0.12), wood)
+    lid.box((0.6, 0, 0.17), (1.2, 0.72, 0.1), joint)
+    lid.box((0.6, 0, 0.26), (1.2, 0.44, 0.08), wood)
     lid.build(parent=root).location = (-0.6, 0, 0.6)
+    iron, gold = mat("Iron", (0.55, 0.6, 0.68), 0.35), mat("ChestGold", GOLD, 0.35)
+    ruby = mat("Ruby", (0.95, 0.12, 0.3), 0.2)
+    for name, metal, gem in (("Iron", iron, None), ("Gold", gold, ruby)):
+        chest_trim("Trim" + name, metal, gem).parent = root
+        chest_lid_trim("LidTrim" + name, metal, gem).parent = root
     build.export(path)
 
 
@@ -131,18 +166,20 @@ def plant(path):
 
 
 def digit_bars(m, digit, center, material):
-    """A blocky digit 1, 2 or 3 from seven-segment bars on the step's front face (+Y, toward the camera)."""
+    """A blocky digit 1, 2 or 3 from seven-segment bars, lying on a step's top in front of where the
+    character stands: its foot towards the camera (+Y), which looks down on the tops."""
     x, y, z = center
-    w, h, t = 0.3, 0.5, 0.06
-    # Seen from +Y, Blender's -X is on the viewer's right.
-    bars = {"top": (x, y, z + h / 2, w, t), "mid": (x, y, z, w, t), "bottom": (x, y, z - h / 2, w, t),
-            "upright": (x - w / 2, y, z + h / 4, t, h / 2), "downright": (x - w / 2, y, z - h / 4, t, h / 2),
-            "upleft": (x + w / 2, y, z + h / 4, t, h / 2), "downleft": (x + w / 2, y, z - h / 4, t, h / 2)}
-    shapes = {1: ["upright", "downright"], 2: ["top", "upright", "mid", "downleft", "bottom"],
+    w, h, t = 0.62, 0.72, 0.2
+    # Seen from +Y, Blender's -X is on the viewer's right; the digit's top is away from the viewer (-Y).
+    bars = {"top": (x, y - h / 2, w, t), "mid": (x, y, w, t), "bottom": (x, y + h / 2, w, t),
+            "upright": (x - w / 2, y - h / 4, t, h / 2), "downright": (x - w / 2, y + h / 4, t, h / 2),
+            "upleft": (x + w / 2, y - h / 4, t, h / 2), "downleft": (x + w / 2, y + h / 4, t, h / 2),
+            "stem": (x, y, t, h), "flag": (x + t, y - h / 2 + t / 2, t, t)}
+    shapes = {1: ["stem", "flag"], 2: ["top", "upright", "mid", "downleft", "bottom"],
               3: ["top", "upright", "mid", "downright", "bottom"]}
     for bar in shapes[digit]:
-        bx, by, bz, sx, sz = bars[bar]
-        m.box((bx, by, bz), (sx + t, 0.04, sz + t), material)
+        bx, by, sx, sy = bars[bar]
+        m.box((bx, by, z), (sx + t / 2, sy + t / 2, 0.03), material)
 
 
 def podium(path):
@@ -150,14 +187,18 @@ def podium(path):
     root = build.empty("Podium")
     # Heights from the ground under the island's top: the winner's step stands 0.8 above it, the
     # second's 0.5 and the third's 0.2. Seen by the race camera, second is on the left, third on the right.
-    width, plate = 1.5, 0.06
+    # Each character stands over its step's origin; the top reaches further towards the camera (+Y), where
+    # the place's digit lies, large enough to read from the race camera and clear of the character's feet.
+    width, back, front, plate = 1.75, 0.75, 1.45, 0.06
+    depth, middle = back + front, (front - back) / 2
     steps = {1: (0, 1.8, mat("PodiumGold", GOLD, 0.4)), 2: (1.9, 1.5, mat("PodiumSilver", (0.8, 0.82, 0.88), 0.4)),
              3: (-1.9, 1.2, mat("PodiumBronze", (0.85, 0.5, 0.25), 0.4))}
+    ink = mat("PodiumDigit", (0.12, 0.16, 0.32), 0.5)
     for place, (x, height, material) in steps.items():
         m = build.MeshBuilder("Step%d" % place)
-        m.box((0, 0, (height - plate) / 2), (width, width, height - plate), mat("PodiumStone", (0.95, 0.95, 0.97)))
-        m.box((0, 0, height - plate / 2), (width + 0.04, width + 0.04, plate), material)
-        digit_bars(m, place, (0, width / 2 + 0.02, height - 0.45), material)
+        m.box((0, middle, (height - plate) / 2), (width, depth, height - plate), mat("PodiumStone", (0.95, 0.95, 0.97)))
+        m.box((0, middle, height - plate / 2), (width + 0.04, depth + 0.04, plate), material)
+        digit_bars(m, place, (0, 0.88, height + 0.015), ink)
         m.build(parent=root).location = (x, 0, 0)
     build.export(path)
 

@@ -211,13 +211,20 @@ TEST_F(TreeTest, TheShippedTreeShowsEachSegmentAsItsModelsNodeAndCuttingHidesThe
             EXPECT_EQ(segmentModel(s)->gameObject().activeInHierarchy(), s >= cut) << "segment " << s;
         Steps(1);
     }
-    // The crown and the stump stay, as pieces of the same model.
-    for (const char* piece : {"Trunk/Crown", "Stump"}) {
-        const auto* part = tree.transform().Find(piece)->GetComponent<Engine::ModelInstance>();
-        ASSERT_NE(part, nullptr) << piece;
-        EXPECT_TRUE(part->gameObject().activeInHierarchy()) << piece;
-        EXPECT_EQ(part->model->path(), "Models/Tree.glb");
-    }
+    // The crown sits on the top segment: a felled tree shows only its stump, not a crown on the ground.
+    const auto* crown = tree.transform().Find("Trunk/Segment3/Crown")->GetComponent<Engine::ModelInstance>();
+    const auto* stump = tree.transform().Find("Stump")->GetComponent<Engine::ModelInstance>();
+    ASSERT_NE(crown, nullptr);
+    ASSERT_NE(stump, nullptr);
+    EXPECT_EQ(crown->model->path(), "Models/Tree.glb");
+    EXPECT_EQ(stump->model->path(), "Models/Tree.glb");
+    EXPECT_FALSE(crown->gameObject().activeInHierarchy());
+    EXPECT_TRUE(stump->gameObject().activeInHierarchy());
+    // The top segment grows back first and brings the crown with it, right above it.
+    RunSeconds(tree.TreeGrowCooldown() + 0.5f);
+    EXPECT_TRUE(crown->gameObject().activeInHierarchy());
+    const float above = crown->transform().position().y - segmentModel(3)->transform().position().y;
+    EXPECT_NEAR(above, 1, 1e-4f);
 }
 
 }  // namespace
