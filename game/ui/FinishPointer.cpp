@@ -20,6 +20,7 @@ void FinishPointer::Reflect(Engine::Reflector& r) {
     Behaviour::Reflect(r);
     r.Field("_label", _label);
     r.Field("_edgeMargin", _edgeMargin);
+    r.Field("_keepClearOf", _keepClearOf);
 }
 
 FinishPointer::Pointing FinishPointer::PointAt(const Engine::Vector3& screenPoint, Engine::Vector2 size,
@@ -47,6 +48,25 @@ FinishPointer::Pointing FinishPointer::PointAt(const Engine::Vector3& screenPoin
     return pointing;
 }
 
+Engine::Vector2 FinishPointer::KeepClear(Engine::Vector2 at, Engine::Vector2 labelSize,
+                                         const std::vector<Engine::Rect>& parts) {
+    // Each move only goes down, so a part passed once is not met again; one pass per part is enough.
+    for (size_t pass = 0; pass < parts.size(); ++pass) {
+        bool moved = false;
+        for (const Engine::Rect& part : parts) {
+            const Engine::Rect label{at.x - labelSize.x / 2, at.y - labelSize.y / 2, labelSize.x,
+                                     labelSize.y};
+            const bool overlaps = label.xMin() < part.xMax() && part.xMin() < label.xMax() &&
+                                  label.yMin() < part.yMax() && part.yMin() < label.yMax();
+            if (!overlaps) continue;
+            at.y = part.yMin() - labelSize.y / 2;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return at;
+}
+
 void FinishPointer::LateUpdate() {
     if (!_label) return;
     if (!_finish) {
@@ -62,7 +82,12 @@ void FinishPointer::LateUpdate() {
     const Pointing pointing = PointAt(camera->WorldToScreenPoint(_finish->position()), size,
                                       _edgeMargin * std::min(size.x, size.y));
     _label->text = pointing.label;
-    if (pointing.shown) _label->rectTransform()->SetScreenPivot(pointing.at);
+    if (!pointing.shown) return;
+    auto* rect = _label->rectTransform();
+    _partRects.clear();
+    for (const auto& part : _keepClearOf)
+        if (part && part->gameObject().activeInHierarchy()) _partRects.push_back(part->GetScreenRect());
+    rect->SetScreenPivot(KeepClear(pointing.at, rect->GetScreenRect().size(), _partRects));
 }
 
 }  // namespace Quillfen::Game::UI

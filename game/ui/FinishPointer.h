@@ -1,8 +1,10 @@
 // Points at the finish while it is off screen: a label at the screen edge on the side of the level end
-// ("FINISH >", "< FINISH", "^ FINISH", "v FINISH"), empty while the finish is in view.
+// ("FINISH >", "< FINISH", "^ FINISH", "v FINISH"), empty while the finish is in view. The label keeps
+// clear of the HUD's fixed parts at the top by moving down below them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -25,14 +27,21 @@ public:
     // Where the pointer goes for a finish at `screenPoint` (pixels, z the distance in front of the
     // camera) on a screen of `size`, kept `inset` pixels inside the edges.
     static Pointing PointAt(const Engine::Vector3& screenPoint, Engine::Vector2 size, float inset);
+    // Where a label of `labelSize` centred at `at` goes instead so that it overlaps none of `parts`
+    // (screen pixels, origin bottom-left): down below each part it would overlap.
+    static Engine::Vector2 KeepClear(Engine::Vector2 at, Engine::Vector2 labelSize,
+                                     const std::vector<Engine::Rect>& parts);
 
 protected:
     Engine::Ref<Engine::Text> _label;
     // Distance kept from the screen edges, as a share of the screen's shorter side.
     float _edgeMargin = 0.15f;
+    // The HUD's parts the label keeps clear of.
+    std::vector<Engine::Ref<Engine::RectTransform>> _keepClearOf;
 
 private:
     Engine::Ref<Engine::Transform> _finish;
+    std::vector<Engine::Rect> _partRects;
 };
 
 }  // namespace Quillfen::Game::UI

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -24,6 +26,7 @@
 #include "game/levelend/LevelEndCharacterManager.h"
 #include "game/stack/PlayerStack.h"
 #include "game/support/ShippedGameOptions.h"
+#include "game/ui/FinishPointer.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/PlayMenu.h"
 #include "game/ui/TutorialGuide.h"
@@ -122,6 +125,77 @@ TEST_F(PlayScreenTest, FromTheStartAPointerAtTheScreenEdgeShowsTheWayToTheFinish
     EXPECT_LT(rect.center().x, 540);
     EXPECT_GT(rect.center().y, 0);
     EXPECT_LT(rect.center().y, 960);
+}
+
+TEST_F(PlayScreenTest, TheHudsPartsLieInsideThePictureAndApartInPortraitAndLandscape) {
+    auto& play = *PlayMenu::Instance();
+    // Every part a player reads at once; the place text lies on its badge, the log icon and the count on the
+    // pile, and the joystick and the hand below everything else.
+    const char* const parts[] = {"LevelNumber", "PauseButton",     "Race/Badge",
+                                 "Race/Track",  "Race/FinishFlag", "Pile",
+                                 "Pile/Pop",    "Pile/EmptyCue",   "Tutorial/Hint"};
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Engine::Screen::SetResolution(w, h);
+        runtime.RunFrames(1);
+        std::vector<Engine::Rect> rects;
+        for (const char* part : parts) {
+            const Engine::Rect r = Part(play, part).GetComponent<Engine::RectTransform>()->GetScreenRect();
+            EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= w && r.yMax() <= h)
+                << part << " " << Engine::ToText(r);
+            rects.push_back(r);
+        }
+        for (size_t a = 0; a < rects.size(); ++a)
+            for (size_t b = a + 1; b < rects.size(); ++b) {
+                const Engine::Rect &p = rects[a], &q = rects[b];
+                const bool apart = p.xMax() <= q.xMin() || q.xMax() <= p.xMin() || p.yMax() <= q.yMin() ||
+                                   q.yMax() <= p.yMin();
+                EXPECT_TRUE(apart) << parts[a] << " " << Engine::ToText(p) << " overlaps " << parts[b] << " "
+                                   << Engine::ToText(q);
+            }
+    }
+}
+
+TEST_F(PlayScreenTest, WhereverTheFinishLiesOffScreenItsPointerKeepsClearOfTheHudsTopParts) {
+    using Quillfen::Game::UI::FinishPointer;
+    struct Access : FinishPointer {
+        static float Margin(const FinishPointer& p) { return static_cast<const Access&>(p)._edgeMargin; }
+    };
+    auto& play = *PlayMenu::Instance();
+    auto& pointer = *Part(play, "FinishPointer").GetComponent<FinishPointer>();
+    const char* const parts[] = {"LevelNumber", "PauseButton", "Race", "Pile"};
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Engine::Screen::SetResolution(w, h);
+        runtime.RunFrames(1);
+        std::vector<Engine::Rect> rects;
+        for (const char* part : parts)
+            rects.push_back(Part(play, part).GetComponent<Engine::RectTransform>()->GetScreenRect());
+        const Engine::Vector2 size{static_cast<float>(w), static_cast<float>(h)};
+        const Engine::Vector2 label =
+            Part(play, "FinishPointer").GetComponent<Engine::RectTransform>()->GetScreenRect().size();
+        int moved = 0;
+        for (int degrees = 0; degrees < 360; degrees += 5) {
+            const float a = static_cast<float>(degrees) * 3.14159265f / 180;
+            const Engine::Vector3 finish{size.x / 2 + std::cos(a) * size.x, size.y / 2 + std::sin(a) * size.y,
+                                         10};
+            const auto pointing =
+                FinishPointer::PointAt(finish, size, Access::Margin(pointer) * std::min(size.x, size.y));
+            ASSERT_TRUE(pointing.shown) << degrees;
+            const Engine::Vector2 at = FinishPointer::KeepClear(pointing.at, label, rects);
+            moved += at != pointing.at;
+            const Engine::Rect r{at.x - label.x / 2, at.y - label.y / 2, label.x, label.y};
+            EXPECT_TRUE(r.yMin() >= 0) << degrees << " " << Engine::ToText(r);
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const Engine::Rect& q = rects[i];
+                const bool apart = r.xMax() <= q.xMin() || q.xMax() <= r.xMin() || r.yMax() <= q.yMin() ||
+                                   q.yMax() <= r.yMin();
+                EXPECT_TRUE(apart) << degrees << " degrees: the pointer " << Engine::ToText(r) << " overlaps "
+                                   << parts[i] << " " << Engine::ToText(q);
+            }
+        }
+        EXPECT_GT(moved, 0) << "some directions meet the top parts";
+    }
 }
 
 TEST_F(PlayScreenTest, EscapePausesWithTimeStillAndEscapeOrResumeGoesOn) {
