@@ -30,7 +30,8 @@ float BulletDamping(float drag, float dt) {
 World::World() {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<ContactDispatcher>(_configuration.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _pairCache = std::make_unique<IndexedPairCache>();
+    _broadphase = std::make_unique<btDbvtBroadphase>(_pairCache.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<RestingWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                             _configuration.get());

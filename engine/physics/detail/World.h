@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/ContactDispatcher.h"
+#include "engine/physics/detail/IndexedPairCache.h"
 #include "engine/physics/detail/PairFilter.h"
 #include "engine/physics/detail/Proxies.h"
 #include "engine/physics/detail/TriggerTracker.h"
@@ -123,6 +124,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<ContactDispatcher> _dispatcher;
+    std::unique_ptr<IndexedPairCache> _pairCache;  // outlives the broadphase that uses it
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
