@@ -21,22 +21,23 @@ btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject*
         links.triggerSlot = _triggers.size();
         _triggers.push_back(manifold);
     }
-    _links.emplace(manifold, links);
+    _links.push_back(links);
     return manifold;
 }
 
 void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
-    if (auto found = _links.find(manifold); found != _links.end()) {
-        const Links links = found->second;
-        _links.erase(found);
-        for (int side = 0; side < 2; ++side) {
-            auto list = _byObject.find(links.objects[side]);
-            Unlink(list->second, links.slots[side], links.objects[side]);
-            if (list->second.empty()) _byObject.erase(list);
-        }
-        if (links.triggerSlot != kNoSlot) Unlink(_triggers, links.triggerSlot, nullptr);
+    const auto index = static_cast<std::size_t>(manifold->m_index1a);
+    const Links links = _links[index];
+    for (int side = 0; side < 2; ++side) {
+        auto list = _byObject.find(links.objects[side]);
+        Unlink(list->second, links.slots[side], links.objects[side]);
+        if (list->second.empty()) _byObject.erase(list);
     }
+    if (links.triggerSlot != kNoSlot) Unlink(_triggers, links.triggerSlot, nullptr);
+    // Bullet moves its last manifold into the freed place; the links follow.
     btCollisionDispatcher::releaseManifold(manifold);
+    _links[index] = _links.back();
+    _links.pop_back();
 }
 
 // Takes the entry out by moving the list's last one into its place, and tells that one its new slot.
@@ -46,7 +47,7 @@ void ContactDispatcher::Unlink(std::vector<btPersistentManifold*>& list, std::si
     list[slot] = moved;
     list.pop_back();
     if (slot == list.size()) return;
-    Links& links = _links.at(moved);
+    Links& links = _links[static_cast<std::size_t>(moved->m_index1a)];
     if (!owner)
         links.triggerSlot = slot;
     else

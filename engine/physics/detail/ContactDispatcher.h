@@ -34,7 +34,8 @@ private:
 
     void Unlink(std::vector<btPersistentManifold*>& list, std::size_t slot, const btCollisionObject* owner);
 
-    std::unordered_map<const btPersistentManifold*, Links> _links;
+    // By the manifold's place in Bullet's own list (its m_index1a), which moves as that list does.
+    std::vector<Links> _links;
     std::unordered_map<const btCollisionObject*, std::vector<btPersistentManifold*>> _byObject;
     std::vector<btPersistentManifold*> _triggers;
 };
