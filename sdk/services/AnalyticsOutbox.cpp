@@ -100,6 +100,35 @@ private:
     sqlite3_stmt* _statement = nullptr;
 };
 
+// The statements of the writing path, prepared once per connection instead of with every write, and
+// finalised before the connection closes.
+class PreparedStatements {
+public:
+    PreparedStatements() = default;
+    ~PreparedStatements() { Clear(); }
+    PreparedStatements(const PreparedStatements&) = delete;
+    PreparedStatements& operator=(const PreparedStatements&) = delete;
+
+    // The statement for `sql` (a constant of this file), reset; null when it cannot be prepared.
+    sqlite3_stmt* Get(sqlite3* db, const char* sql) {
+        for (const auto& [text, statement] : _statements)
+            if (text == sql) return statement;
+        sqlite3_stmt* statement = nullptr;
+        if (!db ||
+            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            return nullptr;
+        _statements.emplace_back(sql, statement);
+        return statement;
+    }
+    void Clear() {
+        for (const auto& [text, statement] : _statements) sqlite3_finalize(statement);
+        _statements.clear();
+    }
+
+private:
+    std::vector<std::pair<const char*, sqlite3_stmt*>> _statements;
+};
+
 // Every row of a prepared SELECT of the event columns; false on a step error or a bad state.
 bool ReadRows(sqlite3_stmt* select, std::vector<AnalyticsOutbox::Entry>& entries, std::string& error) {
     int rc;
@@ -159,6 +188,7 @@ struct AnalyticsOutbox::Impl {
     // Set when opening could not create the tables of a new file for another connection's lock.
     bool tablesMissing = false;
     Engine::RetriedCommit retried{"AnalyticsOutbox"};
+    mutable PreparedStatements prepared;
 
     ~Impl() {
         // The last chance for what waits; what even that cannot store is named in the log.
@@ -169,6 +199,7 @@ struct AnalyticsOutbox::Impl {
     }
 
     void Close() {
+        prepared.Clear();
         sqlite3_close(db);
         db = nullptr;
     }
@@ -247,8 +278,11 @@ struct AnalyticsOutbox::Impl {
     }
 
     std::int64_t Count() const {
-        Statement count(db, CountPending);
-        return count && sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+        sqlite3_stmt* count = prepared.Get(db, CountPending);
+        if (!count) return 0;
+        const std::int64_t pending = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+        sqlite3_reset(count);
+        return pending;
     }
 
     // Inside an open transaction: removes what the limits do not keep, counting the pending events dropped
@@ -257,13 +291,13 @@ struct AnalyticsOutbox::Impl {
         dropped = std::max<std::int64_t>(Count() - limits.maxPending, 0);
         bool ok = true;
         if (dropped > 0) {
-            Statement drop(db, DropOldPending);
-            if (drop) sqlite3_bind_int64(drop.get(), 1, limits.maxPending);
-            ok = Step(drop.get());
+            sqlite3_stmt* drop = prepared.Get(db, DropOldPending);
+            if (drop) sqlite3_bind_int64(drop, 1, limits.maxPending);
+            ok = Step(drop);
         }
-        Statement prune(db, DropOldSettled);
-        if (prune) sqlite3_bind_int64(prune.get(), 1, limits.maxDone);
-        return ok && Step(prune.get());
+        sqlite3_stmt* prune = prepared.Get(db, DropOldSettled);
+        if (prune) sqlite3_bind_int64(prune, 1, limits.maxDone);
+        return ok && Step(prune);
     }
 
     static void ReportDropped(std::int64_t dropped) {
@@ -275,18 +309,18 @@ struct AnalyticsOutbox::Impl {
     // Inside an open transaction: the kept events in order, then the kept values, then the limits.
     bool ApplyKept(std::int64_t* dropped = nullptr) {
         if (tablesMissing && !CreateTablesNow()) return false;
-        Statement insert(db, Insert);
         for (const AnalyticsEvent& event : kept.events) {
+            sqlite3_stmt* insert = prepared.Get(db, Insert);
             if (!insert) return false;
-            BindEvent(insert.get(), event);
-            if (!Step(insert.get())) return false;
+            BindEvent(insert, event);
+            if (!Step(insert)) return false;
         }
-        Statement upsert(db, UpsertValue);
         for (const auto& [key, value] : kept.values) {
+            sqlite3_stmt* upsert = prepared.Get(db, UpsertValue);
             if (!upsert) return false;
-            Bind(upsert.get(), 1, key);
-            Bind(upsert.get(), 2, value);
-            if (!Step(upsert.get())) return false;
+            Bind(upsert, 1, key);
+            Bind(upsert, 2, value);
+            if (!Step(upsert)) return false;
         }
         std::int64_t ignored = 0;
         return kept.events.empty() || Limit(dropped ? *dropped : ignored);
