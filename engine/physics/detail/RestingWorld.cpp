@@ -1,5 +1,9 @@
 #include "engine/physics/detail/RestingWorld.h"
 
+#include <algorithm>
+
+#include "engine/physics/detail/IndexedPairCache.h"
+
 namespace Engine::detail {
 
 bool RestingWorld::AtRest(const btRigidBody& body) {
@@ -38,6 +42,36 @@ void RestingWorld::updateActivationState(btScalar timeStep) {
             body->setActivationState(ACTIVE_TAG);
         }
     }
+}
+
+// Bullet's pass with the same bounds updates, then its near callback for the pairs with an awake side only,
+// in the order of the pair array: a pair with both sides asleep does nothing in Bullet's callback.
+void RestingWorld::performDiscreteCollisionDetection() {
+    auto* pairs = dynamic_cast<IndexedPairCache*>(getPairCache());
+    auto* dispatcher = dynamic_cast<btCollisionDispatcher*>(m_dispatcher1);
+    if (!pairs || !dispatcher || getDispatchInfo().m_deterministicOverlappingPairs) {
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        return;
+    }
+    _awake.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!object->isActive() && !m_forceUpdateAllAabbs) continue;
+        updateSingleAabb(object);
+        if (object->isActive()) _awake.push_back(object);
+    }
+    computeOverlappingPairs();
+    _awakePairs.clear();
+    for (const btCollisionObject* object : _awake)
+        if (const btBroadphaseProxy* proxy = object->getBroadphaseHandle()) {
+            const std::vector<int>& own = pairs->PairsOf(*proxy);
+            _awakePairs.insert(_awakePairs.end(), own.begin(), own.end());
+        }
+    std::sort(_awakePairs.begin(), _awakePairs.end());
+    _awakePairs.erase(std::unique(_awakePairs.begin(), _awakePairs.end()), _awakePairs.end());
+    btBroadphasePairArray& array = pairs->getOverlappingPairArray();
+    const btNearCallback nearCallback = dispatcher->getNearCallback();
+    for (int index : _awakePairs) nearCallback(array[index], *dispatcher, getDispatchInfo());
 }
 
 }  // namespace Engine::detail

@@ -1,8 +1,12 @@
-// Bullet's dynamics world, less the work it spends on bodies at rest: each step Bullet damps and predicts
-// the motion of every dynamic body and revisits its sleep state, asleep or not. A body asleep with no
+// Bullet's dynamics world, less the work it spends on bodies at rest. Each step Bullet damps and predicts
+// the motion of every dynamic body and revisits its sleep state, asleep or not: a body asleep with no
 // velocity comes out of both unchanged (damping scales a zero velocity, the prediction stands it still,
-// the sleep pass leaves it asleep), so this world skips it there and steps to the same results.
+// the sleep pass leaves it asleep), so this world skips it there. And Bullet's narrow phase visits every
+// pair of the world to find those with an awake side; with a pair cache that lists each object's pairs,
+// this world visits only the pairs of the awake objects, in the same order. It steps to the same results.
 #pragma once
+
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -15,9 +19,15 @@ public:
     // Asleep, not moving, and Bullet's global switches let it stay asleep.
     static bool AtRest(const btRigidBody& body);
 
+    void performDiscreteCollisionDetection() override;
+
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void updateActivationState(btScalar timeStep) override;
+
+private:
+    std::vector<const btCollisionObject*> _awake;  // scratch of the narrow phase
+    std::vector<int> _awakePairs;
 };
 
 }  // namespace Engine::detail

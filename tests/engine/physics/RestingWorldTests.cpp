@@ -1,6 +1,7 @@
-// The resting world skips damping, prediction and the sleep pass for bodies asleep and still: stepped side
-// by side with Bullet's own world over the same scene, it must give the very same poses, velocities, sleep
-// states and query answers, bit for bit.
+// The resting world skips damping, prediction and the sleep pass for bodies asleep and still, and with the
+// indexed pair cache the narrow phase of pairs with both sides asleep: stepped side by side with Bullet's own
+// world and pair cache over the same scene, it must give the very same poses, velocities, sleep states and
+// query answers, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,17 +10,19 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/detail/IndexedPairCache.h"
 #include "engine/physics/detail/RestingWorld.h"
 
 namespace {
 
 // A ground, a 3 x 3 x 3 pile of damped boxes that settles and falls asleep, and a ball dropped from high
 // enough to land on the pile once it sleeps.
-template <typename WorldType>
+template <typename WorldType, typename PairCacheType>
 struct PileScene {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    PairCacheType pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     WorldType world{&dispatcher, &broadphase, &solver, &configuration};
     btBoxShape groundShape{btVector3(20, 1, 20)};
@@ -83,8 +86,8 @@ bool SameBits(const btVector3& a, const btVector3& b) {
 }
 
 TEST(RestingWorldTest, StepsAPileThatSleepsWakesAndSleepsAgainExactlyAsBulletsOwnWorld) {
-    PileScene<btDiscreteDynamicsWorld> bullet;
-    PileScene<Engine::detail::RestingWorld> resting;
+    PileScene<btDiscreteDynamicsWorld, btHashedOverlappingPairCache> bullet;
+    PileScene<Engine::detail::RestingWorld, Engine::detail::IndexedPairCache> resting;
     constexpr btScalar kStep = 0.02f;
     int mostAsleep = 0, wakeUps = 0;
     bool pushed = false;
