@@ -84,8 +84,9 @@ std::string Describe(const LevelLayout& layout) {
 }
 
 std::string Describe(const PlayFigures& figures) {
-    return fmt::format("mean time {:.1f} s, mean rank {:.1f}, logs {:.1f} over {} plays", figures.seconds,
-                       figures.place, figures.logs, figures.plays);
+    return fmt::format("mean time {:.1f} s, first {}/{}, mean rank {:.1f}, logs {:.1f} over {} plays",
+                       figures.seconds, figures.first, figures.plays, figures.place, figures.logs,
+                       figures.plays);
 }
 
 }  // namespace App::LevelGen

@@ -58,7 +58,7 @@ std::optional<GeneratedLevel> GenerateAndPlayLevel(const LevelRequest& request,
 
 // One line of figures: islands and their shapes, gaps, the longest gap, trees, chests, rivals.
 std::string Describe(const LevelLayout& layout);
-// "mean time 41.3 s, mean rank 1.7, logs 25.0 over 3 plays"
+// "mean time 41.3 s, first 2/3, mean rank 1.7, logs 25.0 over 3 plays"
 std::string Describe(const PlayFigures& figures);
 
 }  // namespace App::LevelGen

@@ -146,7 +146,10 @@ LevelLayout GenerateLayout(std::uint32_t seed, double difficulty, LevelStyle sty
                                 : std::min((logsNeeded + 3) / 4 + 1 +
                                                (difficulty < 0.5 ? dice.Between(0, 2) : dice.Between(0, 1)),
                                            2 * northCells);
-        const int chests = i == 0 ? dice.Between(1, 2) : i == secondTierIsland ? dice.Between(1, 2) : 0;
+        // A chest opens once: in the bridge race every south cell holds one, so rivals arm themselves too.
+        const int chests = race && i == 0                    ? static_cast<int>(island.cells.size())
+                           : i == 0 || i == secondTierIsland ? dice.Between(1, 2)
+                                                             : 0;
         Furnish(island, trees, chests, i == secondTierIsland ? ChestTier::Second : ChestTier::First, dice);
     }
 

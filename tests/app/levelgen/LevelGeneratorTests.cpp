@@ -118,6 +118,12 @@ TEST_F(LevelGeneratorTest, TheBonusStylesAreAGroveWithoutRivalsAndOneLongBridgeR
         ASSERT_EQ(race.islands.size(), 2u) << LG::Describe(race);
         EXPECT_GT(race.gapBlocks.front(), LG::kFullPile) << LG::Describe(race);
         EXPECT_GE(race.rivals.size(), 2u) << LG::Describe(race);
+        // A chest opens once and rivals race only armed: every south cell of the start holds one.
+        const auto& start = race.islands.front();
+        const auto south = std::count_if(start.cells.begin(), start.cells.end(),
+                                         [](const LG::Cell& cell) { return cell.row < 0; });
+        EXPECT_EQ(start.chests.size(), static_cast<size_t>(south)) << LG::Describe(race);
+        EXPECT_GT(start.chests.size(), 1u) << LG::Describe(race);
         for (const auto* layout : {&grove, &race})
             EXPECT_EQ(LG::CheckLevelTemplate(LG::WriteLevelTemplate(*layout, "Bonus"), "Bonus"),
                       std::vector<std::string>{})
