@@ -85,8 +85,12 @@ void FinishPointer::LateUpdate() {
     if (!pointing.shown) return;
     auto* rect = _label->rectTransform();
     _partRects.clear();
-    for (const auto& part : _keepClearOf)
-        if (part && part->gameObject().activeInHierarchy()) _partRects.push_back(part->GetScreenRect());
+    for (const auto& part : _keepClearOf) {
+        if (!part || !part->gameObject().activeInHierarchy()) continue;
+        // A text with nothing to say is not in the way.
+        if (const auto* text = part->GetComponent<Engine::Text>(); text && text->text.empty()) continue;
+        _partRects.push_back(part->GetScreenRect());
+    }
     rect->SetScreenPivot(KeepClear(pointing.at, rect->GetScreenRect().size(), _partRects));
 }
 

@@ -1,6 +1,7 @@
 // Points at the finish while it is off screen: a label at the screen edge on the side of the level end
 // ("FINISH >", "< FINISH", "^ FINISH", "v FINISH"), empty while the finish is in view. The label keeps
-// clear of the HUD's fixed parts at the top by moving down below them.
+// clear of the HUD's fixed parts (level number, pause button, race bar, pile, tutorial hint) by moving
+// down below them.
 #pragma once
 
 #include <string>
@@ -36,7 +37,7 @@ protected:
     Engine::Ref<Engine::Text> _label;
     // Distance kept from the screen edges, as a share of the screen's shorter side.
     float _edgeMargin = 0.15f;
-    // The HUD's parts the label keeps clear of.
+    // The HUD's parts the label keeps clear of (a text only while it shows something).
     std::vector<Engine::Ref<Engine::RectTransform>> _keepClearOf;
 
 private:

@@ -156,14 +156,14 @@ TEST_F(PlayScreenTest, TheHudsPartsLieInsideThePictureAndApartInPortraitAndLands
     }
 }
 
-TEST_F(PlayScreenTest, WhereverTheFinishLiesOffScreenItsPointerKeepsClearOfTheHudsTopParts) {
+TEST_F(PlayScreenTest, WhereverTheFinishLiesOffScreenItsPointerKeepsClearOfTheHudsFixedParts) {
     using Quillfen::Game::UI::FinishPointer;
     struct Access : FinishPointer {
         static float Margin(const FinishPointer& p) { return static_cast<const Access&>(p)._edgeMargin; }
     };
     auto& play = *PlayMenu::Instance();
     auto& pointer = *Part(play, "FinishPointer").GetComponent<FinishPointer>();
-    const char* const parts[] = {"LevelNumber", "PauseButton", "Race", "Pile"};
+    const char* const parts[] = {"LevelNumber", "PauseButton", "Race", "Pile", "Tutorial/Hint"};
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Engine::Screen::SetResolution(w, h);
@@ -194,7 +194,7 @@ TEST_F(PlayScreenTest, WhereverTheFinishLiesOffScreenItsPointerKeepsClearOfTheHu
                                    << parts[i] << " " << Engine::ToText(q);
             }
         }
-        EXPECT_GT(moved, 0) << "some directions meet the top parts";
+        EXPECT_GT(moved, 0) << "some directions meet the fixed parts";
     }
 }
 
