@@ -13,6 +13,11 @@ Transform::~Transform() {
     Unlist();
 }
 
+void Transform::Watch() const {
+    // An unlisted watched transform is kept clean, so that a move above it never stops short of it.
+    if (_watchers++ == 0) localToWorldMatrix();
+}
+
 void Transform::Unwatch() const {
     if (--_watchers == 0) Unlist();
 }
@@ -24,22 +29,34 @@ void Transform::Unlist() const {
 }
 
 void Transform::ClearChangedWatched() {
-    for (const Transform* transform : s_changedWatched) transform->_listed = false;
+    // Each leaves the list clean (see Watch).
+    for (const Transform* transform : s_changedWatched) {
+        transform->localToWorldMatrix();
+        transform->_listed = false;
+    }
     s_changedWatched.clear();
 }
 
+std::uint32_t Transform::version() const {
+    std::uint32_t sum = _ownChanges;
+    for (const Transform* p = parent(); p; p = p->parent()) sum += p->_ownChanges;
+    return sum;
+}
+
 void Transform::Changed() {
+    ++_ownChanges;
     InvalidateWorld();
     ++s_globalVersion;
 }
 
 void Transform::InvalidateWorld() {
-    _worldDirty = true;
-    ++_version;
     if (_watchers > 0 && !_listed) {
         _listed = true;
         s_changedWatched.push_back(this);
     }
+    // Already dirty: so is everything below, with its watched transforms listed.
+    if (_worldDirty) return;
+    _worldDirty = true;
     if (!_gameObject) return;
     for (auto& child : _gameObject->_children) child->transform().InvalidateWorld();
 }
@@ -75,9 +92,13 @@ const Matrix4& Transform::localToWorldMatrix() const {
     return _localToWorld;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+    return Vector3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const Vector3& position) {
     Transform* p = parent();
@@ -154,11 +175,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* target = newParent ? &newParent->gameObject() : nullptr;
     if (target == self._parent) return;
     for (GameObject* a = target; a; a = a->_parent)
-        if (a == &self) throw InvalidOperationError("Cannot make an object a child of itself or of its descendants.");
+        if (a == &self)
+            throw InvalidOperationError("Cannot make an object a child of itself or of its descendants.");
 
     Vector3 worldPosition = position();
     Quaternion worldRotation = rotation();
     Vector3 worldScale = lossyScale();
+    const std::uint32_t versionBefore = version();
 
     // Move ownership from the old container to the new one.
     auto& from = self._parent ? self._parent->_children : self._scene->roots;
@@ -189,6 +212,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             _localScale = worldScale;
         }
     }
+    // One change of the world pose, here and below, whatever the versions up the new hierarchy add up to.
+    _ownChanges += versionBefore - version();
     Changed();
 
     bool wasActive = self._activeInHierarchy;
@@ -202,11 +227,14 @@ Transform& Transform::root() const {
     return const_cast<Transform&>(*t);
 }
 
-int Transform::childCount() const { return static_cast<int>(_gameObject->_children.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(_gameObject->_children.size());
+}
 
 Transform& Transform::GetChild(int index) const {
     auto& children = _gameObject->_children;
-    if (index < 0 || index >= static_cast<int>(children.size())) throw IndexOutOfRangeError("Transform child out of bounds");
+    if (index < 0 || index >= static_cast<int>(children.size()))
+        throw IndexOutOfRangeError("Transform child out of bounds");
     return children[index]->transform();
 }
 

@@ -80,7 +80,7 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     // Increments on every change of this transform's world pose (own or an ancestor's change).
-    std::uint32_t version() const { return _version; }
+    std::uint32_t version() const;
     // Increments on every change of any transform; lets systems skip work when nothing moved.
     static std::uint64_t GlobalVersion() { return s_globalVersion; }
     // Increments whenever any object changes parent; lets systems re-resolve hierarchy-derived data lazily.
@@ -89,7 +89,7 @@ public:
     // Systems that keep a copy of some transforms (the physics world) watch them: each watched transform
     // whose world pose changes is listed once in ChangedWatched() until ClearChangedWatched(), so such a
     // system visits what moved instead of everything it watches.
-    void Watch() const { ++_watchers; }
+    void Watch() const;
     void Unwatch() const;
     // The watching system's record of this transform, kept here so that it needs no look-up by transform.
     TransformWatchers* watchRecord() const { return _watchRecord; }
@@ -107,8 +107,12 @@ private:
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     mutable Matrix4 _localToWorld{1.f};
+    // A transform whose world matrix is dirty has a dirty subtree, and each watched transform in it is
+    // listed: a move stops its walk at a dirty child.
     mutable bool _worldDirty = true;
-    std::uint32_t _version = 0;
+    // This transform's own pose changes (and the adjustment at a change of parent); the version is the
+    // sum up the hierarchy, so an ancestor's move changes it without visiting this transform.
+    std::uint32_t _ownChanges = 0;
     mutable int _watchers = 0;
     mutable TransformWatchers* _watchRecord = nullptr;
     mutable bool _listed = false;  // in s_changedWatched

@@ -64,9 +64,9 @@ TEST_P(EulerRoundTrip, AnglesComeBackAsTheSameRotation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
-                         ::testing::Values(Vector3(0, 0, 0), Vector3(30, 0, 0), Vector3(0, 270, 0), Vector3(10, 20, 30),
-                                           Vector3(-45, 120, 200), Vector3(89, 10, 0), Vector3(90, 30, 0),
-                                           Vector3(-90, 0, 45), Vector3(300, 359, 1)));
+                         ::testing::Values(Vector3(0, 0, 0), Vector3(30, 0, 0), Vector3(0, 270, 0),
+                                           Vector3(10, 20, 30), Vector3(-45, 120, 200), Vector3(89, 10, 0),
+                                           Vector3(90, 30, 0), Vector3(-90, 0, 45), Vector3(300, 359, 1)));
 
 TEST(Transform, EulerAppliesZThenXThenY) {
     // Z first rolls right onto up; X then pitches; Y yaws last, about the world up axis.
@@ -129,6 +129,57 @@ TEST(Transform, VersionCountsWorldChangesIncludingAncestors) {
     parent.SetPosition({1, 0, 0});
     EXPECT_NE(child.version(), before);
     EXPECT_GT(Engine::Transform::GlobalVersion(), global);
+}
+
+// Nothing reads the grandchild's world pose between the moves, so its world matrix stays dirty while
+// they happen: each still counts, and its world pose is where the last move put it.
+TEST(Transform, EveryMoveAboveAnUnreadTransformCountsAndItsWorldPoseFollowsTheLast) {
+    Testing::HeadlessRuntime headless;
+    auto& top = Engine::GameObject::Create("top").transform();
+    auto& middle = Engine::GameObject::Create("middle", &top).transform();
+    auto& leaf = Engine::GameObject::Create("leaf", &middle).transform();
+    leaf.SetLocalPosition({0, 0, 1});
+    auto& other = Engine::GameObject::Create("other").transform();
+    other.SetLocalPosition({0, 3, 0});
+    const struct {
+        const char* move;
+        void (*apply)(Engine::Transform& top, Engine::Transform& middle, Engine::Transform& other);
+        Engine::Vector3 leafAt;
+    } rows[] = {
+        {"top",
+         [](auto& top, auto&, auto&) {
+             top.SetLocalPosition({1, 0, 0});
+         },
+         {1, 0, 1}},
+        {"top again",
+         [](auto& top, auto&, auto&) {
+             top.SetLocalPosition({2, 0, 0});
+         },
+         {2, 0, 1}},
+        {"middle turned",
+         [](auto&, auto& middle, auto&) {
+             middle.SetLocalEulerAngles({0, 90, 0});
+         },
+         {3, 0, 0}},
+        {"middle to another parent",
+         [](auto&, auto& middle, auto& other) { middle.SetParent(&other, false); },
+         {1, 3, 0}},
+        {"its new parent",
+         [](auto&, auto&, auto& other) {
+             other.SetLocalPosition({0, 4, 0});
+         },
+         {1, 4, 0}},
+    };
+    std::uint32_t version = leaf.version();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.move);
+        row.apply(top, middle, other);
+        EXPECT_EQ(leaf.version(), version + 1);
+        version = leaf.version();
+        if (&row == &rows[1]) continue;  // left unread, so the next move meets a dirty subtree
+        const Engine::Vector3 at = leaf.position();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(at[axis], row.leafAt[axis], 1e-5f);
+    }
 }
 
 }  // namespace

@@ -53,4 +53,35 @@ TEST(TransformWatch, ListsEachMovedWatchedTransformOnceUntilCleared) {
     EXPECT_TRUE(Engine::Transform::ChangedWatched().empty());
 }
 
+// A move marks the subtree below it dirty and stops at a part already dirty. Nothing here reads a world
+// pose between the moves, so the objects above the watchers stay dirty: the watchers must still hear
+// every move.
+TEST(TransformWatch, AWatcherBelowAnAlreadyDirtyTransformHearsEveryLaterMove) {
+    Testing::HeadlessRuntime headless;
+    auto& top = Engine::GameObject::Create("top").transform();
+    auto& middle = Engine::GameObject::Create("middle", &top).transform();
+    auto& watched = Engine::GameObject::Create("watched", &middle).transform();
+    auto& late = Engine::GameObject::Create("late", &middle).transform();  // watched once all is dirty
+    watched.Watch();
+    Engine::Transform::ClearChangedWatched();
+    for (int move = 1; move <= 3; ++move) {
+        SCOPED_TRACE(move);
+        if (move == 2) late.Watch();
+        top.SetLocalPosition({static_cast<float>(move), 0, 0});
+        EXPECT_TRUE(Listed(watched));
+        EXPECT_EQ(Listed(late), move >= 2);
+        Engine::Transform::ClearChangedWatched();
+    }
+    // A subtree moved under a parent already dirty is heard too.
+    auto& other = Engine::GameObject::Create("other").transform();
+    other.SetLocalPosition({0, 5, 0});
+    late.SetParent(&other, false);
+    EXPECT_TRUE(Listed(late));
+    Engine::Transform::ClearChangedWatched();
+    other.SetLocalPosition({0, 6, 0});
+    EXPECT_TRUE(Listed(late));
+    EXPECT_EQ(late.position(), Engine::Vector3(0, 6, 0));
+    EXPECT_EQ(watched.position(), Engine::Vector3(3, 0, 0));
+}
+
 }  // namespace
