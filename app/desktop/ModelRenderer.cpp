@@ -165,11 +165,10 @@ void ModelRenderer::Add(const Engine::ModelInstance& instance, const Engine::Col
     const Engine::Model& model = *instance.model;
     const GpuModel& gpu = _meshes.Get(model);
     for (int index : gpu.meshNodes) {
-        const Engine::Transform* node = instance.NodeTransform(index);
-        if (!node || !node->gameObject().activeInHierarchy()) continue;
+        Engine::Matrix4 world;
+        if (!instance.NodeWorld(index, world)) continue;
         const Engine::ModelNode& source = model.nodes[static_cast<size_t>(index)];
         const GpuMesh& mesh = gpu.meshes[static_cast<size_t>(source.mesh)];
-        const Engine::Matrix4& world = node->localToWorldMatrix();
         bool anySkinned = false;
         for (const GpuPrimitive& p : mesh.primitives) {
             if (source.skin >= 0 && p.skinned)

@@ -9,16 +9,13 @@ namespace Engine {
 
 namespace {
 
-// A descendant named `name` that is not yet a model node, searched depth first.
-Transform* FindAuthored(Transform& under, std::string_view name, const std::vector<Ref<Transform>>& built) {
+// Every object below `under`, depth first.
+void CollectDescendants(Transform& under, std::vector<Transform*>& out) {
     for (int i = 0; i < under.childCount(); ++i) {
         Transform& child = under.GetChild(i);
-        bool isNode = false;
-        for (const auto& n : built) isNode = isNode || (n && n.get() == &child);
-        if (!isNode && child.gameObject().name() == name) return &child;
-        if (Transform* found = FindAuthored(child, name, built)) return found;
+        out.push_back(&child);
+        CollectDescendants(child, out);
     }
-    return nullptr;
 }
 
 }  // namespace
@@ -32,21 +29,28 @@ void ModelInstance::Reflect(Reflector& r) {
 void ModelInstance::EngineAwake() {
     if (_built || !model) return;
     _built = true;
-    _nodes.assign(model->nodes.size(), {});
-    _readByGameplay.assign(model->nodes.size(), false);
+    const size_t count = model->nodes.size();
+    _nodes.assign(count, {});
+    _partOf.assign(count, false);
+    _readByGameplay.assign(count, false);
+    RestPose(_poses);
+    for (NodePose& pose : _poses) pose.rotation = glm::normalize(pose.rotation);  // as a transform keeps it
+    std::vector<Transform*> authored;
+    CollectDescendants(transform(), authored);
+    std::vector<Transform*> adopted(count, nullptr);  // per model node, the authored object that becomes it
     if (node.empty()) {
-        for (int root : model->roots) Build(root, transform());
-        return;
-    }
-    const int index = model->FindNode(node);
-    if (index < 0) {
+        for (int root : model->roots) AdoptAuthored(root, -1, authored, adopted);
+        for (int root : model->roots) Build(root, &transform(), adopted);
+    } else if (const int index = model->FindNode(node); index >= 0) {
+        // The named node is this object itself; its own transform stays as authored.
+        _nodes[index] = &transform();
+        _partOf[index] = true;
+        for (int child : model->nodes[index].children) AdoptAuthored(child, index, authored, adopted);
+        for (int child : model->nodes[index].children) Build(child, &transform(), adopted);
+    } else {
         Log::Error("ModelInstance on '{}': model '{}' has no node '{}'.", gameObject().name(), model->path(),
                    node);
-        return;
     }
-    // The named node is this object itself; its own transform stays as authored.
-    _nodes[index] = &transform();
-    for (int child : model->nodes[index].children) Build(child, transform());
 }
 
 void ModelInstance::EngineActivate() {
@@ -54,23 +58,47 @@ void ModelInstance::EngineActivate() {
     for (Renderer* renderer : gameObject().GetComponents<Renderer>()) renderer->_model = this;
 }
 
-void ModelInstance::Build(int index, Transform& parent) {
+// Marks the nodes named as an authored object (the first of that name, depth first, taken once), and the
+// nodes above each up to `top`, as read by gameplay: those become objects.
+void ModelInstance::AdoptAuthored(int index, int top, std::vector<Transform*>& authored,
+                                  std::vector<Transform*>& adopted) {
     const ModelNode& source = model->nodes[index];
-    Transform* built = source.name.empty() ? nullptr : FindAuthored(transform(), source.name, _nodes);
-    if (built) {
-        built->SetParent(&parent, false);
+    for (Transform*& candidate : authored) {
+        if (source.name.empty() || !candidate || candidate->gameObject().name() != source.name) continue;
+        adopted[index] = candidate;
+        candidate = nullptr;
         _anyReadByGameplay = true;
-        for (int at = index; at >= 0 && !_readByGameplay[at]; at = model->nodes[at].parent)
+        for (int at = index; at >= 0 && at != top && !_readByGameplay[at]; at = model->nodes[at].parent)
             _readByGameplay[at] = true;
-    } else {
-        GameObject& object = GameObject::Create(source.name, &parent);
-        object.SetLayer(gameObject().layer());
-        built = &object.transform();
+        break;
     }
-    built->SetLocalPositionAndRotation(source.translation, source.rotation);
-    built->SetLocalScale(source.scale);
-    _nodes[index] = built;
-    for (int child : source.children) Build(child, *built);
+    for (int child : source.children) AdoptAuthored(child, top, authored, adopted);
+}
+
+// A node read by gameplay becomes an object under `parent`; the others stay in the pose array (`parent`
+// is null below one of those, since nothing below it is read).
+void ModelInstance::Build(int index, Transform* parent, const std::vector<Transform*>& adopted) {
+    const ModelNode& source = model->nodes[index];
+    _partOf[index] = true;
+    Transform* built = nullptr;
+    if (parent && _readByGameplay[index]) {
+        built = adopted[index];
+        if (built) {
+            built->SetParent(parent, false);
+        } else {
+            GameObject& object = GameObject::Create(source.name, parent);
+            object.SetLayer(gameObject().layer());
+            built = &object.transform();
+        }
+        built->SetLocalPositionAndRotation(source.translation, source.rotation);
+        built->SetLocalScale(source.scale);
+        _nodes[index] = built;
+    }
+    for (int child : source.children) Build(child, built, adopted);
+}
+
+bool ModelInstance::HasNode(int index) const {
+    return index >= 0 && index < static_cast<int>(_partOf.size()) && _partOf[index];
 }
 
 Transform* ModelInstance::NodeTransform(int index) const {
@@ -82,20 +110,52 @@ Transform* ModelInstance::FindNode(std::string_view name) const {
     return model ? NodeTransform(model->FindNode(name)) : nullptr;
 }
 
+NodePose ModelInstance::NodeLocalPose(int index) const {
+    if (const Transform* t = NodeTransform(index))
+        return {t->localPosition(), t->localRotation(), t->localScale()};
+    if (index < 0 || index >= static_cast<int>(_poses.size())) return {};
+    return _poses[index];
+}
+
+bool ModelInstance::NodeWorld(int index, Matrix4& world) const {
+    if (!HasNode(index)) return false;
+    if (const Transform* t = NodeTransform(index)) {
+        world = t->localToWorldMatrix();
+        return t->gameObject().activeInHierarchy();
+    }
+    // In the pose array: below the node above it, or below this object for a root of the model.
+    const int parent = model->nodes[index].parent;
+    bool shown = true;
+    if (HasNode(parent)) {
+        shown = NodeWorld(parent, world);
+    } else {
+        world = transform().localToWorldMatrix();
+        shown = gameObject().activeInHierarchy();
+    }
+    const NodePose& pose = _poses[index];
+    world = world * TRS(pose.translation, pose.rotation, pose.scale);
+    return shown;
+}
+
 bool ModelInstance::IsReadByGameplay(int index) const {
     return index >= 0 && index < static_cast<int>(_readByGameplay.size()) && _readByGameplay[index];
 }
 
 void ModelInstance::ApplyPose(const std::vector<NodePose>& poses, bool readByGameplayOnly) {
-    const size_t count = std::min(poses.size(), _nodes.size());
+    const size_t count = std::min(poses.size(), _partOf.size());
     for (size_t i = 0; i < count; ++i) {
-        if (!_nodes[i] || (readByGameplayOnly && !_readByGameplay[i]) || _nodes[i].get() == &transform())
+        if (!_partOf[i] || (readByGameplayOnly && !_readByGameplay[i])) continue;
+        const NodePose& pose = poses[i];
+        if (!_nodes[i]) {
+            _poses[i] = {pose.translation, glm::normalize(pose.rotation), pose.scale};
             continue;
-        // Each change marks the node's whole subtree moved: a part the clip holds still is left alone.
+        }
         Transform& t = *_nodes[i];
-        if (t.localPosition() != poses[i].translation || t.localRotation() != poses[i].rotation)
-            t.SetLocalPositionAndRotation(poses[i].translation, poses[i].rotation);
-        if (t.localScale() != poses[i].scale) t.SetLocalScale(poses[i].scale);
+        if (&t == &transform()) continue;
+        // Each change marks the node's subtree moved: a part the clip holds still is left alone.
+        if (t.localPosition() != pose.translation || t.localRotation() != pose.rotation)
+            t.SetLocalPositionAndRotation(pose.translation, pose.rotation);
+        if (t.localScale() != pose.scale) t.SetLocalScale(pose.scale);
     }
 }
 
@@ -105,8 +165,12 @@ void ModelInstance::SkinMatrices(int skin, std::vector<Matrix4>& out) const {
     const ModelSkin& source = model->skins[skin];
     out.resize(source.joints.size());
     for (size_t j = 0; j < source.joints.size(); ++j) {
-        const Transform* joint = NodeTransform(source.joints[j]);
-        out[j] = (joint ? joint : &transform())->localToWorldMatrix() * source.inverseBindMatrices[j];
+        Matrix4 world;
+        if (!HasNode(source.joints[j]))
+            world = transform().localToWorldMatrix();
+        else
+            NodeWorld(source.joints[j], world);
+        out[j] = world * source.inverseBindMatrices[j];
     }
 }
 

@@ -1,8 +1,9 @@
 // Shows a model on an object: when the object wakes, the model's node hierarchy (or the subtree of one
-// named node) is built as child objects, named as the nodes, so gameplay can attach things to them.
-// A child authored in the template under the same name as a node becomes that node: it is moved into
-// place in the hierarchy and keeps its children and components, so templates refer to attachment points
-// (a hand, the back) like any other object of theirs.
+// named node) is set up under the object. A child authored in the template under the same name as a node
+// becomes that node: it is moved into place in the hierarchy and keeps its children and components, so
+// templates refer to attachment points (a hand, the back) like any other object of theirs. Those nodes and
+// the nodes above them are child objects, named as the nodes; every other node is kept in a pose array
+// that the animator sets and the renderer reads, so a tile or a character's limbs add no objects.
 #pragma once
 
 #include <string>
@@ -23,20 +24,29 @@ public:
 
     void Reflect(Reflector& r) override;
 
-    // The object of a model node; null when that node is not part of this instance.
+    // Whether the model node is part of this instance (an object or in the pose array).
+    bool HasNode(int index) const;
+    // The object of a model node; null when the node is not part of this instance or is in the pose array.
     Transform* NodeTransform(int index) const;
     Transform* FindNode(std::string_view name) const;
-    // Whether gameplay reads the node: an authored attachment point, or above one. Headless runs pose
-    // only these.
+    // The node's local pose, from its object or the pose array; the model's rest pose when not part of this
+    // instance.
+    NodePose NodeLocalPose(int index) const;
+    // The node's world matrix into `world`. True when the node is shown: part of this instance and its
+    // object, or the nearest object above it, active.
+    bool NodeWorld(int index, Matrix4& world) const;
+    // Whether gameplay reads the node: an authored attachment point, or above one. These nodes are objects;
+    // headless runs pose only these.
     bool IsReadByGameplay(int index) const;
     bool HasNodesReadByGameplay() const { return _anyReadByGameplay; }
     // Per model node, whether gameplay reads it (see IsReadByGameplay).
     const std::vector<bool>& NodesReadByGameplay() const { return _readByGameplay; }
-    // Sets the local pose of every built node (of those read by gameplay when `readByGameplayOnly`).
+    // Sets the local pose of every node of this instance (of those read by gameplay when
+    // `readByGameplayOnly`).
     void ApplyPose(const std::vector<NodePose>& poses, bool readByGameplayOnly);
     // The world-space skinning matrices of skin `skin` (joint's world matrix times its inverse bind matrix),
-    // one per joint: a vertex drawn at sum(weight * matrix * position) follows its joints. A joint not built
-    // by this instance takes the instance object's matrix.
+    // one per joint: a vertex drawn at sum(weight * matrix * position) follows its joints. A joint not part
+    // of this instance takes the instance object's matrix.
     void SkinMatrices(int skin, std::vector<Matrix4>& out) const;
     // The model's rest pose, one entry per model node.
     void RestPose(std::vector<NodePose>& out) const;
@@ -46,9 +56,13 @@ protected:
     void EngineActivate() override;
 
 private:
-    void Build(int index, Transform& parent);
+    void AdoptAuthored(int index, int top, std::vector<Transform*>& authored,
+                       std::vector<Transform*>& adopted);
+    void Build(int index, Transform* parent, const std::vector<Transform*>& adopted);
 
-    std::vector<Ref<Transform>> _nodes;  // per model node; empty when not built
+    std::vector<Ref<Transform>> _nodes;  // per model node; empty when not an object
+    std::vector<NodePose> _poses;        // per model node; what counts for those in the pose array
+    std::vector<bool> _partOf;
     std::vector<bool> _readByGameplay;
     bool _anyReadByGameplay = false;
     bool _built = false;

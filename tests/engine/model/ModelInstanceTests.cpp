@@ -1,5 +1,6 @@
-// A model shown on an object: its node hierarchy built under the object, authored children taking the
-// place of the nodes they are named after, and the animator's clips moving those attachment points.
+// A model shown on an object: authored children taking the place of the nodes they are named after, those
+// and the nodes above them built as objects under the object, the rest kept in the pose array, and the
+// animator's clips moving both.
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
@@ -38,17 +39,46 @@ struct ModelInstanceTest : ::testing::TestWithParam<bool> {
     float ArmY() { return instance->FindNode("Arm")->localPosition().y; }
 };
 
-TEST_P(ModelInstanceTest, BuildsTheNodesUnderTheObjectAndAdoptsTheAuthoredOne) {
+TEST_P(ModelInstanceTest, BuildsTheAuthoredNodeAndThoseAboveItAsObjectsAndKeepsTheRestInThePoseArray) {
     Engine::Transform& model = instance->transform();
     ASSERT_NE(model.Find("Root/Arm/Hand/Ring"),
               nullptr);  // the authored hand, moved into place with its child
-    ASSERT_NE(model.Find("Root/Body"), nullptr);
     EXPECT_EQ(model.childCount(), 1);
     EXPECT_EQ(instance->FindNode("Hand"), model.Find("Root/Arm/Hand"));
     EXPECT_EQ(instance->FindNode("Hand")->localPosition(), Engine::Vector3(0, 0.5f, 0));
     EXPECT_TRUE(instance->IsReadByGameplay(2));   // Hand
     EXPECT_TRUE(instance->IsReadByGameplay(1));   // Arm, above it
     EXPECT_FALSE(instance->IsReadByGameplay(3));  // Body
+    EXPECT_EQ(model.Find("Root/Body"), nullptr);
+    EXPECT_EQ(instance->NodeTransform(3), nullptr);
+    EXPECT_TRUE(instance->HasNode(3));
+    EXPECT_FALSE(instance->HasNode(4));
+}
+
+TEST_P(ModelInstanceTest, ANodeInThePoseArrayFollowsTheObjectsAboveItAndTheirActiveState) {
+    Engine::Matrix4 world;
+    instance->FindNode("Root")->SetLocalPosition({0, 2, 0});
+    ASSERT_TRUE(instance->NodeWorld(3, world));  // Body, below the Root object
+    EXPECT_EQ(Engine::Vector3(world[3]), Engine::Vector3(0, 2, 0));
+    instance->FindNode("Root")->gameObject().SetActive(false);
+    EXPECT_FALSE(instance->NodeWorld(3, world));
+
+    // Nothing of a model without authored nodes is an object: its nodes are drawn below the model's object.
+    auto& bare =
+        Engine::Instantiate(Engine::AssetDatabase::Current().Load<Engine::Template>("Prefabs/BareWaver"));
+    const auto* shown = bare.GetComponentInChildren<Engine::ModelInstance>();
+    EXPECT_EQ(shown->transform().childCount(), 0);
+    bare.transform().SetPosition({3, 0, 0});
+    ASSERT_TRUE(shown->NodeWorld(2, world));  // Hand, below Arm and Root
+    EXPECT_EQ(Engine::Vector3(world[3]), Engine::Vector3(3, 1.5f, 0));
+    std::vector<Engine::Matrix4> matrices;
+    shown->SkinMatrices(0, matrices);
+    ASSERT_EQ(matrices.size(), 2u);
+    EXPECT_EQ(matrices[0] * Engine::Vector4(0, 1, 0, 1), Engine::Vector4(3, 1, 0, 1));
+    EXPECT_EQ(matrices[1] * Engine::Vector4(0, 1.5f, 0, 1), Engine::Vector4(3, 1.5f, 0, 1));
+    bare.SetActive(false);
+    EXPECT_FALSE(shown->NodeWorld(2, world));
+    EXPECT_FALSE(shown->NodeWorld(4, world));  // no such node
 }
 
 TEST_P(ModelInstanceTest, TheClipMovesTheAttachmentPointAsTheStatePlays) {
@@ -114,11 +144,14 @@ TEST_P(ModelInstanceTest, ACrossFadeBlendsTheLeftClipIntoTheEnteredStateOverTheT
 }
 
 TEST_P(ModelInstanceTest, RunsThatDrawNothingPoseOnlyTheNodesGameplayReads) {
-    instance->FindNode("Body")->SetLocalPosition({5, 0, 0});
-    runtime.RunFrames(3);
-    // A drawing run poses every node from the clip or the rest pose; the others leave the unread body alone.
-    EXPECT_EQ(instance->FindNode("Body")->localPosition().x, GetParam() ? 0.f : 5.f);
-    EXPECT_GT(ArmY(), 1);
+    // Nothing reads the bare waver's nodes: only a drawing run poses them.
+    auto& bare =
+        Engine::Instantiate(Engine::AssetDatabase::Current().Load<Engine::Template>("Prefabs/BareWaver"));
+    const auto* shown = bare.GetComponentInChildren<Engine::ModelInstance>();
+    EXPECT_FALSE(shown->HasNodesReadByGameplay());
+    runtime.RunFrames(9);                                                                // 0.5 s into Wave
+    EXPECT_NEAR(shown->NodeLocalPose(1).translation.y, GetParam() ? 1.5f : 1.f, 1e-4f);  // Arm
+    EXPECT_NEAR(ArmY(), 1.5f, 1e-4f);  // the held waver's arm is read, and posed in either run
 }
 
 TEST(ModelNamedByATemplate, AMissingOrTruncatedFileEndsInAnErrorNamingIt) {

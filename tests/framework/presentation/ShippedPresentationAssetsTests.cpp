@@ -90,8 +90,8 @@ TEST_F(ShippedPresentationAssetsTest, TheSplashLogoIsAModelUnderTheLogoGroupThat
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->model, nullptr);
     EXPECT_EQ(model->model->path(), "Models/Logo.glb");
-    EXPECT_NE(model->FindNode("Wordmark"), nullptr);
-    EXPECT_NE(model->FindNode("Emblem"), nullptr);
+    EXPECT_TRUE(model->HasNode(model->model->FindNode("Wordmark")));
+    EXPECT_TRUE(model->HasNode(model->model->FindNode("Emblem")));
     auto* renderer = model->GetComponent<Engine::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     // Through the fade-in, the wait and the fade-out the model's alpha is the group's, 0 to 1 and back.
