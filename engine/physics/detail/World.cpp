@@ -10,6 +10,7 @@
 #include "engine/physics/detail/BulletConvert.h"
 #include "engine/physics/detail/RestingWorld.h"
 #include "engine/physics/detail/Shapes.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine::detail {
@@ -88,7 +89,7 @@ void World::Clear() {
 BodyProxy* World::FindBody(Collider& collider) const {
     for (GameObject* o = &collider.gameObject(); o; o = o->parentObject())
         for (const auto& component : o->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (auto* body = ComponentIndex::As<Rigidbody>(component.get());
                 body && body->_proxy && body->IsAlive())
                 return body->_proxy;
     return nullptr;
@@ -258,7 +259,7 @@ void World::Add(Rigidbody& rigidbody) {
     // Colliders already in the world below this body now belong to it.
     rigidbody.gameObject().ForEachInHierarchy([&](GameObject& object) {
         for (size_t i = 0; i < object.components().size(); ++i) {
-            auto* collider = dynamic_cast<Collider*>(object.components()[i].get());
+            auto* collider = ComponentIndex::As<Collider>(object.components()[i].get());
             if (!collider || !collider->_proxy || collider->_proxy->body == &proxy) continue;
             if (FindBody(*collider) != &proxy) continue;
             Detach(*collider->_proxy);
