@@ -14,12 +14,18 @@ Transform::~Transform() {
 }
 
 void Transform::Watch() const {
-    // An unlisted watched transform is kept clean, so that a move above it never stops short of it.
-    if (_watchers++ == 0) localToWorldMatrix();
+    if (_watchers++ == 0) AddWatchedHereAndAbove(1);
 }
 
 void Transform::Unwatch() const {
-    if (--_watchers == 0) Unlist();
+    if (--_watchers > 0) return;
+    Unlist();
+    AddWatchedHereAndAbove(-1);
+}
+
+// Adds `count` to the watched transforms below this one and each above it.
+void Transform::AddWatchedHereAndAbove(int count) const {
+    for (const Transform* t = this; t; t = t->parent()) t->_watchedBelow += count;
 }
 
 void Transform::Unlist() const {
@@ -29,11 +35,7 @@ void Transform::Unlist() const {
 }
 
 void Transform::ClearChangedWatched() {
-    // Each leaves the list clean (see Watch).
-    for (const Transform* transform : s_changedWatched) {
-        transform->localToWorldMatrix();
-        transform->_listed = false;
-    }
+    for (const Transform* transform : s_changedWatched) transform->_listed = false;
     s_changedWatched.clear();
 }
 
@@ -54,8 +56,8 @@ void Transform::InvalidateWorld() {
         _listed = true;
         s_changedWatched.push_back(this);
     }
-    // Already dirty: so is everything below, with its watched transforms listed.
-    if (_worldDirty) return;
+    // Already dirty: so is everything below, and nothing there is watched.
+    if (_worldDirty && _watchedBelow == 0) return;
     _worldDirty = true;
     if (!_gameObject) return;
     for (auto& child : _gameObject->_children) child->transform().InvalidateWorld();
@@ -183,6 +185,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     const std::uint32_t versionBefore = version();
 
+    // The watched transforms of this subtree are counted above it in the new place.
+    if (Transform* old = parent(); old && _watchedBelow > 0) old->AddWatchedHereAndAbove(-_watchedBelow);
+
     // Move ownership from the old container to the new one.
     auto& from = self._parent ? self._parent->_children : self._scene->roots;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &self; });
@@ -198,6 +203,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     self.ForEachInHierarchy([&](GameObject& o) { o._scene = self._scene; });
     self._parent = target;
     ++s_hierarchyVersion;
+    if (newParent && _watchedBelow > 0) newParent->AddWatchedHereAndAbove(_watchedBelow);
 
     if (worldPositionStays) {
         if (newParent) {

@@ -101,15 +101,17 @@ public:
 private:
     void Changed();
     void InvalidateWorld();
+    void AddWatchedHereAndAbove(int count) const;
     void Unlist() const;
 
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     mutable Matrix4 _localToWorld{1.f};
-    // A transform whose world matrix is dirty has a dirty subtree, and each watched transform in it is
-    // listed: a move stops its walk at a dirty child.
+    // A transform whose world matrix is dirty has a dirty subtree: a move stops its walk at a dirty child
+    // with no watched transform below it (those must hear every move).
     mutable bool _worldDirty = true;
+    mutable int _watchedBelow = 0;  // watched transforms in this subtree, this one included
     // This transform's own pose changes (and the adjustment at a change of parent); the version is the
     // sum up the hierarchy, so an ancestor's move changes it without visiting this transform.
     std::uint32_t _ownChanges = 0;
