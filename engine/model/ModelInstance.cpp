@@ -34,7 +34,9 @@ void ModelInstance::EngineAwake() {
     _partOf.assign(count, false);
     _readByGameplay.assign(count, false);
     RestPose(_poses);
-    for (NodePose& pose : _poses) pose.rotation = glm::normalize(pose.rotation);  // as a transform keeps it
+    _poseMatrices.resize(count);
+    _poseIsIdentity.resize(count);
+    for (size_t i = 0; i < count; ++i) SetPose(i, _poses[i]);
     std::vector<Transform*> authored;
     CollectDescendants(transform(), authored);
     std::vector<Transform*> adopted(count, nullptr);  // per model node, the authored object that becomes it
@@ -132,9 +134,15 @@ bool ModelInstance::NodeWorld(int index, Matrix4& world) const {
         world = transform().localToWorldMatrix();
         shown = gameObject().activeInHierarchy();
     }
-    const NodePose& pose = _poses[index];
-    world = world * TRS(pose.translation, pose.rotation, pose.scale);
+    if (!_poseIsIdentity[index]) world = world * _poseMatrices[index];
     return shown;
+}
+
+// Keeps the rotation normalised, as a transform does.
+void ModelInstance::SetPose(size_t index, const NodePose& pose) {
+    _poses[index] = {pose.translation, glm::normalize(pose.rotation), pose.scale};
+    _poseMatrices[index] = TRS(_poses[index].translation, _poses[index].rotation, _poses[index].scale);
+    _poseIsIdentity[index] = _poseMatrices[index] == Matrix4(1.f);
 }
 
 bool ModelInstance::IsReadByGameplay(int index) const {
@@ -147,7 +155,9 @@ void ModelInstance::ApplyPose(const std::vector<NodePose>& poses, bool readByGam
         if (!_partOf[i] || (readByGameplayOnly && !_readByGameplay[i])) continue;
         const NodePose& pose = poses[i];
         if (!_nodes[i]) {
-            _poses[i] = {pose.translation, glm::normalize(pose.rotation), pose.scale};
+            if (pose.translation != _poses[i].translation || pose.rotation != _poses[i].rotation ||
+                pose.scale != _poses[i].scale)
+                SetPose(i, pose);
             continue;
         }
         Transform& t = *_nodes[i];

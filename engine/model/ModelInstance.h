@@ -59,9 +59,12 @@ private:
     void AdoptAuthored(int index, int top, std::vector<Transform*>& authored,
                        std::vector<Transform*>& adopted);
     void Build(int index, Transform* parent, const std::vector<Transform*>& adopted);
+    void SetPose(size_t index, const NodePose& pose);
 
     std::vector<Ref<Transform>> _nodes;  // per model node; empty when not an object
     std::vector<NodePose> _poses;        // per model node; what counts for those in the pose array
+    std::vector<Matrix4> _poseMatrices;  // per model node, its pose as a matrix (drawing reads it per frame)
+    std::vector<bool> _poseIsIdentity;   // most single-node models: the node is drawn at the object
     std::vector<bool> _partOf;
     std::vector<bool> _readByGameplay;
     bool _anyReadByGameplay = false;
