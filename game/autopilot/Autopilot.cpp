@@ -119,7 +119,17 @@ Engine::Vector2 Autopilot::Decide(PlayerCharacter& player) {
                 advance();
                 return {0, 0};
             }
-            return Gather(marker, position, carried);
+            const Engine::Vector2 direction = Gather(marker, position, carried);
+            // Standing beside a tree is waiting, not being stuck. Walking without getting anywhere is: the
+            // ground probe ahead can miss a bridge one stands beside (on the seam of two rows of blocks),
+            // and a step to the side finds it again.
+            if (glm::length(direction) < 0.01f) {
+                _stuckSince = now;
+                _stuckAt = position;
+            } else if (stuck) {
+                StartDodge(now);
+            }
+            return Dodged(direction, now);
         }
         case RouteStep::Cross: {
             auto direction = Toward(position, target, kArrive, arrived);

@@ -2,6 +2,8 @@
 // route marker instead of pushing against it.
 #include <gtest/gtest.h>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/LayerNames.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/autopilot/RouteMarker.h"
@@ -52,6 +54,26 @@ TEST_F(AutopilotTest, ItStepsAroundATreeStandingBetweenThePlayerAndTheMarker) {
     ASSERT_NEAR(player->transform().position().x, tree.x, 1e-3f);
     RouteTo(RouteStep::Finish, goal);
     EXPECT_TRUE(Pilot([&] { return Distance2D(player->transform().position(), goal) < 0.3f; }, 12))
+        << "stuck at " << player->transform().position().x << ", " << player->transform().position().z;
+}
+
+TEST_F(AutopilotTest, ItStepsBackOntoABridgeItStandsBesideWhenTheGroundAheadIsMissed) {
+    Spawn("Levels/TwoIslands", false);
+    rival->gameObject().SetActive(false);
+    // Bridge blocks fill the grid row from z 0 to 2 over the water between the islands; the player stands
+    // just off their edge, on the seam of two rows, so the ground probe ahead finds only water.
+    for (float x : {5.f, 7.f}) {
+        auto& block = Engine::GameObject::Create("Block");
+        block.SetLayer(Engine::LayerNames::NameToLayer("Ground"));
+        block.transform().SetPosition({x, -1, 1});
+        block.AddComponent<Engine::BoxCollider>().SetSize({2, 2, 2});
+    }
+    player->transform().SetPosition({6.5f, 1, -0.13f});
+    Frames(1);
+    RouteMarker& spot = RouteTo(RouteStep::Gather, {0, 1, -1});
+    spot.logs = 1;
+    spot.radius = 1;  // no tree within: the way leads straight to the spot
+    EXPECT_TRUE(Pilot([&] { return player->transform().position().x < 3.5f; }, 10))
         << "stuck at " << player->transform().position().x << ", " << player->transform().position().z;
 }
 
