@@ -10,6 +10,9 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 
     static Rect MinMax(Vector2 min, Vector2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+    static Rect Centered(Vector2 center, Vector2 size) {
+        return {center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+    }
 
     float xMin() const { return x; }
     float yMin() const { return y; }
@@ -24,6 +27,12 @@ struct Rect {
     // rectangles sharing an edge never both contain a point.
     bool Contains(Vector2 point) const {
         return point.x >= xMin() && point.x < xMax() && point.y >= yMin() && point.y < yMax();
+    }
+
+    // Whether the two share any area; rectangles that only touch along an edge do not.
+    bool Overlaps(const Rect& other) const {
+        return xMin() < other.xMax() && other.xMin() < xMax() && yMin() < other.yMax() &&
+               other.yMin() < yMax();
     }
 
     bool operator==(const Rect&) const = default;

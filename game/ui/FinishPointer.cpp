@@ -54,11 +54,7 @@ Engine::Vector2 FinishPointer::KeepClear(Engine::Vector2 at, Engine::Vector2 lab
     for (size_t pass = 0; pass < parts.size(); ++pass) {
         bool moved = false;
         for (const Engine::Rect& part : parts) {
-            const Engine::Rect label{at.x - labelSize.x / 2, at.y - labelSize.y / 2, labelSize.x,
-                                     labelSize.y};
-            const bool overlaps = label.xMin() < part.xMax() && part.xMin() < label.xMax() &&
-                                  label.yMin() < part.yMax() && part.yMin() < label.yMax();
-            if (!overlaps) continue;
+            if (!Engine::Rect::Centered(at, labelSize).Overlaps(part)) continue;
             at.y = part.yMin() - labelSize.y / 2;
             moved = true;
         }

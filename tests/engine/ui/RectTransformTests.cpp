@@ -127,6 +127,27 @@ TEST(RectTest, ContainsItsLowerAndLeftEdgesButNotItsUpperAndRightOnes) {
     EXPECT_FALSE(r.Contains({20, 60}));
     EXPECT_FALSE(r.Contains({9.9f, 30}));
     EXPECT_EQ(r.center(), Vector2(25, 40));
+    EXPECT_EQ(Rect::Centered({25, 40}, {30, 40}), r);
+}
+
+TEST(RectTest, OverlapsWhereTheySharedAreaButNotWhereTheyOnlyTouch) {
+    const Rect r{10, 20, 30, 40};  // x 10..40, y 20..60
+    const struct {
+        Rect other;
+        bool overlaps;
+    } cases[] = {
+        {{20, 30, 5, 5}, true},     // inside
+        {{35, 55, 10, 10}, true},   // across a corner
+        {{0, 0, 100, 100}, true},   // around it
+        {{40, 20, 10, 40}, false},  // touching the right edge
+        {{10, 60, 30, 10}, false},  // touching the top edge
+        {{0, 0, 10, 20}, false},    // touching the lower-left corner
+        {{50, 20, 10, 10}, false},  // apart
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(r.Overlaps(c.other), c.overlaps) << ToText(c.other);
+        EXPECT_EQ(c.other.Overlaps(r), c.overlaps) << ToText(c.other);
+    }
 }
 
 }  // namespace

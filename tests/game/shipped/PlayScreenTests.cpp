@@ -148,10 +148,8 @@ TEST_F(PlayScreenTest, TheHudsPartsLieInsideThePictureAndApartInPortraitAndLands
         for (size_t a = 0; a < rects.size(); ++a)
             for (size_t b = a + 1; b < rects.size(); ++b) {
                 const Engine::Rect &p = rects[a], &q = rects[b];
-                const bool apart = p.xMax() <= q.xMin() || q.xMax() <= p.xMin() || p.yMax() <= q.yMin() ||
-                                   q.yMax() <= p.yMin();
-                EXPECT_TRUE(apart) << parts[a] << " " << Engine::ToText(p) << " overlaps " << parts[b] << " "
-                                   << Engine::ToText(q);
+                EXPECT_FALSE(p.Overlaps(q)) << parts[a] << " " << Engine::ToText(p) << " overlaps "
+                                            << parts[b] << " " << Engine::ToText(q);
             }
     }
 }
@@ -184,15 +182,12 @@ TEST_F(PlayScreenTest, WhereverTheFinishLiesOffScreenItsPointerKeepsClearOfTheHu
             ASSERT_TRUE(pointing.shown) << degrees;
             const Engine::Vector2 at = FinishPointer::KeepClear(pointing.at, label, rects);
             moved += at != pointing.at;
-            const Engine::Rect r{at.x - label.x / 2, at.y - label.y / 2, label.x, label.y};
+            const Engine::Rect r = Engine::Rect::Centered(at, label);
             EXPECT_TRUE(r.yMin() >= 0) << degrees << " " << Engine::ToText(r);
-            for (size_t i = 0; i < rects.size(); ++i) {
-                const Engine::Rect& q = rects[i];
-                const bool apart = r.xMax() <= q.xMin() || q.xMax() <= r.xMin() || r.yMax() <= q.yMin() ||
-                                   q.yMax() <= r.yMin();
-                EXPECT_TRUE(apart) << degrees << " degrees: the pointer " << Engine::ToText(r) << " overlaps "
-                                   << parts[i] << " " << Engine::ToText(q);
-            }
+            for (size_t i = 0; i < rects.size(); ++i)
+                EXPECT_FALSE(r.Overlaps(rects[i]))
+                    << degrees << " degrees: the pointer " << Engine::ToText(r) << " overlaps " << parts[i]
+                    << " " << Engine::ToText(rects[i]);
         }
         EXPECT_GT(moved, 0) << "some directions meet the fixed parts";
     }
