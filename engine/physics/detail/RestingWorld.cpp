@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include "engine/physics/detail/ContactDispatcher.h"
 #include "engine/physics/detail/IndexedPairCache.h"
 
 namespace Engine::detail {
@@ -49,13 +52,16 @@ void RestingWorld::updateActivationState(btScalar timeStep) {
 void RestingWorld::performDiscreteCollisionDetection() {
     auto* pairs = dynamic_cast<IndexedPairCache*>(getPairCache());
     auto* dispatcher = dynamic_cast<btCollisionDispatcher*>(m_dispatcher1);
+    _unsettledListed = false;
     if (!pairs || !dispatcher || getDispatchInfo().m_deterministicOverlappingPairs) {
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         return;
     }
     _awake.clear();
+    _unsettled.clear();
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* object = m_collisionObjects[i];
+        if (object->getActivationState() != ISLAND_SLEEPING) _unsettled.push_back(object);
         if (!object->isActive() && !m_forceUpdateAllAabbs) continue;
         updateSingleAabb(object);
         if (object->isActive()) _awake.push_back(object);
@@ -72,6 +78,34 @@ void RestingWorld::performDiscreteCollisionDetection() {
     btBroadphasePairArray& array = pairs->getOverlappingPairArray();
     const btNearCallback nearCallback = dispatcher->getNearCallback();
     for (int index : _awakePairs) nearCallback(array[index], *dispatcher, getDispatchInfo());
+    _unsettledListed = true;
+}
+
+// Bullet's island pass over the whole world when this world cannot list what it needs, or when constraints
+// or predictive contacts (which also unite islands) are there.
+void RestingWorld::calculateSimulationIslands() {
+    auto* pairs = dynamic_cast<IndexedPairCache*>(getPairCache());
+    _islandsFound = _unsettledListed && pairs && dynamic_cast<ContactDispatcher*>(m_dispatcher1) &&
+                    m_constraints.size() == 0 && m_predictiveManifolds.size() == 0 &&
+                    getSimulationIslandManager()->getSplitIslands();
+    _unsettledListed = false;
+    if (!_islandsFound) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        return;
+    }
+    _islands.Build(m_collisionObjects, _unsettled, *pairs);
+}
+
+void RestingWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    if (!_islandsFound) {
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+        return;
+    }
+    _islandsFound = false;
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    _islands.Solve(static_cast<ContactDispatcher&>(*m_dispatcher1), *m_constraintSolver, solverInfo,
+                   getDebugDrawer());
+    m_constraintSolver->allSolved(solverInfo, getDebugDrawer());
 }
 
 }  // namespace Engine::detail

@@ -1,7 +1,7 @@
-// The resting world skips damping, prediction and the sleep pass for bodies asleep and still, and with the
-// indexed pair cache the narrow phase of pairs with both sides asleep: stepped side by side with Bullet's own
-// world and pair cache over the same scene, it must give the very same poses, velocities, sleep states and
-// query answers, bit for bit.
+// The resting world skips damping, prediction and the sleep pass for bodies asleep and still, with the
+// indexed pair cache the narrow phase of pairs with both sides asleep, and with the contact dispatcher the
+// islands that all sleep: stepped side by side with Bullet's own world, pair cache and dispatcher over the
+// same scene, it must give the very same poses, velocities, sleep states and query answers, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,17 +10,20 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/detail/ContactDispatcher.h"
 #include "engine/physics/detail/IndexedPairCache.h"
 #include "engine/physics/detail/RestingWorld.h"
 
 namespace {
 
-// A ground, a 3 x 3 x 3 pile of damped boxes that settles and falls asleep, and a ball dropped from high
-// enough to land on the pile once it sleeps.
-template <typename WorldType, typename PairCacheType>
+// A ground, a 3 x 3 x 3 pile of damped boxes that settles and falls asleep, a ball dropped from high
+// enough to land on the pile once it sleeps, and a row of three-box stacks apart from each other (islands
+// of their own) that a kinematic paddle sweeps through once they sleep.
+template <typename WorldType, typename PairCacheType, typename DispatcherType>
 struct PileScene {
+    static constexpr int kStacks = 4;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    DispatcherType dispatcher{&configuration};
     PairCacheType pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
@@ -28,11 +31,14 @@ struct PileScene {
     btBoxShape groundShape{btVector3(20, 1, 20)};
     btBoxShape boxShape{btVector3(0.5f, 0.25f, 0.5f)};
     btSphereShape ballShape{0.6f};
+    btBoxShape paddleShape{btVector3(0.3f, 0.2f, 0.3f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btRigidBody* paddle = nullptr;
 
-    PileScene() {
+    explicit PileScene(int solverBatch) {
         world.setForceUpdateAllAabbs(false);
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_minimumSolverBatchSize = solverBatch;
         Add(groundShape, 0, btVector3(0, -1, 0));
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 3; ++y)
@@ -40,6 +46,21 @@ struct PileScene {
                     Add(boxShape, 1, btVector3(1.1f * x + 0.01f * y, 0.26f + 0.55f * y, 1.1f * z),
                         btQuaternion(btVector3(0, 1, 0), 0.05f * (x + z)));
         Add(ballShape, 3, btVector3(1.2f, 120, 1.1f));
+        for (int s = 0; s < kStacks; ++s)
+            for (int y = 0; y < 3; ++y)
+                Add(boxShape, 1, btVector3(8.f + 3.f * s + 0.02f * y, 0.26f + 0.55f * y, -6));
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &paddleShape);
+        info.m_startWorldTransform = PaddlePose(0);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        paddle = bodies.back().get();
+        paddle->setCollisionFlags(paddle->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        paddle->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(paddle);
+    }
+    // The paddle waits beside the first stack's bottom box, then sweeps along the row through the stacks.
+    static btTransform PaddlePose(int sweepStep) {
+        return btTransform(btQuaternion::getIdentity(),
+                           btVector3(6.5f + 0.05f * static_cast<float>(sweepStep), 0.26f, -6));
     }
     ~PileScene() {
         for (auto& body : bodies) world.removeRigidBody(body.get());
@@ -85,21 +106,38 @@ bool SameBits(const btVector3& a, const btVector3& b) {
     return std::memcmp(&a, &b, sizeof(btVector3)) == 0;
 }
 
-TEST(RestingWorldTest, StepsAPileThatSleepsWakesAndSleepsAgainExactlyAsBulletsOwnWorld) {
-    PileScene<btDiscreteDynamicsWorld, btHashedOverlappingPairCache> bullet;
-    PileScene<Engine::detail::RestingWorld, Engine::detail::IndexedPairCache> resting;
+// Bullet's world batches islands for its solver up to a minimum batch size (128 by default); one island at
+// a time and small batches must come out the same as well.
+class RestingWorldBatchTest : public testing::TestWithParam<int> {};
+
+TEST_P(RestingWorldBatchTest, StepsPilesThatSleepWakeAndSleepAgainExactlyAsBulletsOwnWorld) {
+    using Engine::detail::ContactDispatcher;
+    PileScene<btDiscreteDynamicsWorld, btHashedOverlappingPairCache, btCollisionDispatcher> bullet(
+        GetParam());
+    PileScene<Engine::detail::RestingWorld, Engine::detail::IndexedPairCache, ContactDispatcher> resting(
+        GetParam());
     constexpr btScalar kStep = 0.02f;
-    int mostAsleep = 0, wakeUps = 0;
-    bool pushed = false;
-    for (int step = 0; step < 900; ++step) {
+    constexpr int kDynamic = 28 + 3 * decltype(bullet)::kStacks;
+    int mostAsleep = 0, wakeUps = 0, sweepStep = 0;
+    bool pushed = false, stacksWokenApart = false;
+    for (int step = 0; step < 1500; ++step) {
         // Code that gives a sleeping box a velocity without waking it: Bullet damps it all the same.
         if (!pushed && resting.Box(4).getActivationState() == ISLAND_SLEEPING) {
             for (auto* box : {&bullet.Box(4), &resting.Box(4)}) box->setLinearVelocity(btVector3(0.3f, 0, 0));
             pushed = true;
         }
+        // Once everything sleeps, the paddle sweeps: its contacts wake each stack's bottom box first.
+        if (sweepStep > 0 || resting.Asleep() == kDynamic) ++sweepStep;
+        bullet.paddle->setWorldTransform(bullet.PaddlePose(sweepStep));
+        resting.paddle->setWorldTransform(resting.PaddlePose(sweepStep));
         const int asleepBefore = resting.Asleep();
         bullet.world.stepSimulation(kStep, 0, kStep);
         resting.world.stepSimulation(kStep, 0, kStep);
+        // A bottom box woken by the paddle while the boxes above it still sleep.
+        const btRigidBody& bottom = resting.Box(28);
+        const btRigidBody& above = resting.Box(29);
+        stacksWokenApart |=
+            bottom.getActivationState() != ISLAND_SLEEPING && above.getActivationState() == ISLAND_SLEEPING;
         mostAsleep = std::max(mostAsleep, resting.Asleep());
         wakeUps += resting.Asleep() < asleepBefore;
         for (size_t i = 0; i < bullet.bodies.size(); ++i) {
@@ -117,12 +155,16 @@ TEST(RestingWorldTest, StepsAPileThatSleepsWakesAndSleepsAgainExactlyAsBulletsOw
             ASSERT_EQ(bullet.RayAnswers(), resting.RayAnswers()) << "step " << step;
         }
     }
-    // The comparison covered a sleeping pile, its waking by the ball and its falling asleep again.
+    // The comparison covered a sleeping pile, its waking by the ball and its falling asleep again, and the
+    // paddle's sweep through the sleeping stacks.
     EXPECT_TRUE(pushed);
-    EXPECT_EQ(mostAsleep, 28);
-    EXPECT_GE(wakeUps, 1);
-    EXPECT_EQ(resting.Asleep(), 28);
+    EXPECT_EQ(mostAsleep, kDynamic);
+    EXPECT_GE(wakeUps, 2);
+    EXPECT_GT(sweepStep, 100);
+    EXPECT_TRUE(stacksWokenApart);
 }
+
+INSTANTIATE_TEST_SUITE_P(SolverBatches, RestingWorldBatchTest, testing::Values(128, 4, 1));
 
 TEST(RestingWorldTest, TakesOnlyBodiesAsleepAndStillForAtRest) {
     btBoxShape shape(btVector3(1, 1, 1));
