@@ -111,9 +111,7 @@ public:
         int lastType = -1;
         bool severalTypes = false;
         ComponentIndex::ForEachOfType<T>([&](const Component& c, T& typed) {
-            const GameObject& object = *c._gameObject;
-            if (!c.IsAlive() || !object._scene || !object._scene->isLoaded) return;
-            if (!includeInactive && !object.activeInHierarchy()) return;
+            if (!Findable(c, includeInactive)) return;
             severalTypes = severalTypes || (lastType >= 0 && c._typeId != lastType);
             lastType = c._typeId;
             found.emplace_back(&c, &typed);
@@ -128,10 +126,33 @@ public:
         for (const auto& entry : found) components.push_back(entry.second);
         return components;
     }
+    // The first of FindObjectsOfType without building the list: each type's first match is its earliest,
+    // and the earliest of those wins.
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        auto all = FindObjectsOfType<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        Component* first = nullptr;
+        ComponentIndex::ForEachListOfType<T>([&](const std::vector<Component*>& instances) {
+            for (Component* c : instances) {
+                if (!c || !Findable(*c, includeInactive)) continue;
+                if (!first || c->GetInstanceID() < first->GetInstanceID()) first = c;
+                return;
+            }
+        });
+        return first ? ComponentIndex::As<T>(first) : nullptr;
+    }
+    // Calls visit(T&) for what FindObjectsOfType returns, in the same order; builds no list while all
+    // the T's are of one type. The visit must not add or free components.
+    template <typename T, typename Visit>
+    void ForEachObjectOfType(Visit&& visit, bool includeInactive = false) const {
+        int types = 0;
+        ComponentIndex::ForEachListOfType<T>([&](const std::vector<Component*>&) { ++types; });
+        if (types > 1) {
+            for (T* found : FindObjectsOfType<T>(includeInactive)) visit(*found);
+            return;
+        }
+        ComponentIndex::ForEachOfType<T>([&](const Component& c, T& typed) {
+            if (Findable(c, includeInactive)) visit(typed);
+        });
     }
 
     // Routines.
@@ -155,6 +176,12 @@ public:
     static void ReportException(const std::exception& e);
 
 private:
+    // Whether a search of the loaded scenes returns the component.
+    static bool Findable(const Component& c, bool includeInactive) {
+        const GameObject& object = *c._gameObject;
+        return c.IsAlive() && object._scene && object._scene->isLoaded &&
+               (includeInactive || object.activeInHierarchy());
+    }
     // The engine's own plumbing: objects report their changes, construction scopes build whole trees
     // without life-cycle calls, phase scopes charge time to a phase.
     friend class GameObject;

@@ -40,21 +40,29 @@ public:
         }
     }
 
-    // Calls visit(component, asT) for every registered component that is a T: type by type, each type's
-    // components in creation order (merge across types by instance id where order matters). The visit
-    // must not add or free components.
+    // Calls visit(instances) for each type whose components are T's, with that type's components in
+    // creation order (null where one has left). The visit must not add or free components.
     template <typename T, typename Visit>
-    static void ForEachOfType(Visit&& visit) {
+    static void ForEachListOfType(Visit&& visit) {
         const int target = IdOf<T>();
         for (int type = 0; type < TypeCount(); ++type) {
             const std::vector<Component*>& instances = InstancesOf(type);
             if (instances.empty()) continue;
             std::int8_t& known = Relation(type, target);
             if (known < 0) known = Resolve<T>(instances);
-            if (known == 0) continue;
+            if (known != 0) visit(instances);
+        }
+    }
+
+    // Calls visit(component, asT) for every registered component that is a T: type by type, each type's
+    // components in creation order (merge across types by instance id where order matters). The visit
+    // must not add or free components.
+    template <typename T, typename Visit>
+    static void ForEachOfType(Visit&& visit) {
+        ForEachListOfType<T>([&](const std::vector<Component*>& instances) {
             for (Component* c : instances)
                 if (c) visit(*c, *As<T>(c));
-        }
+        });
     }
 
     // Book-keeping of GameObject and Component: a component enters when attached, leaves when freed.

@@ -164,15 +164,15 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
     // Free logs first: the nearest one lying within the spot's radius.
     const WoodenLog* nearestLog = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (auto* log : runtime.FindObjectsOfType<WoodenLog>()) {
-        if (log->_isCollected || IsUnreachable(*log)) continue;
-        const Engine::Vector3 at = log->transform().position();
-        if (Flat(at, centre) > marker.radius || at.y > 1.5f || at.y < -0.5f) continue;
+    runtime.ForEachObjectOfType<WoodenLog>([&](const WoodenLog& log) {
+        if (log._isCollected || IsUnreachable(log)) return;
+        const Engine::Vector3 at = log.transform().position();
+        if (Flat(at, centre) > marker.radius || at.y > 1.5f || at.y < -0.5f) return;
         if (float d = Flat(at, position); d < best) {
             best = d;
-            nearestLog = log;
+            nearestLog = &log;
         }
-    }
+    });
     // A log we have been after for long without picking it up lies out of reach (behind a tree at the
     // shore): it is left for good.
     const double now = Engine::Time::timeAsDouble();
@@ -187,15 +187,15 @@ Engine::Vector2 Autopilot::Gather(const RouteMarker& marker, Engine::Vector3 pos
     // Otherwise stand beside the nearest standing tree of the spot and let the automatic attack work.
     const Tree* nearestTree = nullptr;
     best = std::numeric_limits<float>::max();
-    for (auto* tree : runtime.FindObjectsOfType<Tree>()) {
-        const Engine::Vector3 at = tree->transform().position();
-        if (Flat(at, centre) > marker.radius || tree->IsDead()) continue;
-        if (tree == _shunned.get() && now < _shunUntil) continue;
+    runtime.ForEachObjectOfType<Tree>([&](const Tree& tree) {
+        const Engine::Vector3 at = tree.transform().position();
+        if (Flat(at, centre) > marker.radius || tree.IsDead()) return;
+        if (&tree == _shunned.get() && now < _shunUntil) return;
         if (float d = Flat(at, position); d < best) {
             best = d;
-            nearestTree = tree;
+            nearestTree = &tree;
         }
-    }
+    });
     if (!nearestTree) {
         // The tree left alone is still in the attack range as long as we stand beside it: step clear of
         // it, so that it is a fresh target when we come back.

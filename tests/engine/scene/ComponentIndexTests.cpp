@@ -3,6 +3,8 @@
 // or the freed.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/ComponentIndex.h"
@@ -26,6 +28,20 @@ std::vector<std::string> NamesFound(bool includeInactive = false) {
     return names;
 }
 
+template <typename T>
+std::vector<std::string> NamesVisited(bool includeInactive = false) {
+    std::vector<std::string> names;
+    Engine::Runtime::Current().ForEachObjectOfType<T>(
+        [&](T& found) { names.push_back(dynamic_cast<Engine::Component&>(found).name()); }, includeInactive);
+    return names;
+}
+
+template <typename T>
+std::string FirstName(bool includeInactive = false) {
+    T* found = Engine::FindObjectOfType<T>(includeInactive);
+    return found ? dynamic_cast<Engine::Component&>(*found).name() : "none";
+}
+
 TEST(ComponentIndexTest, FindsObjectsOfABaseTypeAcrossItsSubtypesInCreationOrder) {
     Testing::HeadlessRuntime headless;
     // Types interleaved, so that creation order differs from the order of the per-type lists.
@@ -41,6 +57,43 @@ TEST(ComponentIndexTest, FindsObjectsOfABaseTypeAcrossItsSubtypesInCreationOrder
     EXPECT_EQ(NamesFound<Tagged>(), (Names{"c", "e"}));
     EXPECT_EQ(NamesFound<Engine::Behaviour>(), (Names{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(Engine::FindObjectOfType<Crate>()->name(), "a");
+}
+
+TEST(ComponentIndexTest, TheFirstFoundAndTheVisitedAreWhatTheFullSearchReturnsAfterEachChange) {
+    Testing::HeadlessRuntime headless;
+    // The earliest crate is in the second type's list once the first type's earliest is gone.
+    auto& a = Engine::GameObject::Create("a");
+    a.AddComponent<HeavyCrate>();
+    auto& b = Engine::GameObject::Create("b");
+    auto& crate = b.AddComponent<Crate>();
+    Engine::GameObject::Create("c").AddComponent<HeavyCrate>();
+    Engine::GameObject::Create("d").AddComponent<Crate>();
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::string firstCrate, firstActiveOrNot, firstHeavy;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, "a", "a", "a"},
+        {"a inactive", [&] { a.SetActive(false); }, "b", "a", "c"},
+        {"b's crate disabled", [&] { crate.SetEnabled(false); }, "b", "a", "c"},
+        {"b destroyed", [&] { Engine::Destroy(b); }, "c", "a", "c"},
+        {"a active again", [&] { a.SetActive(true); }, "a", "a", "a"},
+        {"a destroyed", [&] { Engine::Destroy(a); }, "c", "c", "c"},
+    };
+    for (const Case& step : cases) {
+        step.apply();
+        SCOPED_TRACE(step.change);
+        EXPECT_EQ(FirstName<Crate>(), step.firstCrate);
+        EXPECT_EQ(FirstName<Crate>(true), step.firstActiveOrNot);
+        EXPECT_EQ(FirstName<HeavyCrate>(), step.firstHeavy);
+        EXPECT_EQ(NamesVisited<Crate>(), NamesFound<Crate>());
+        EXPECT_EQ(NamesVisited<Crate>(true), NamesFound<Crate>(true));
+        EXPECT_EQ(NamesVisited<HeavyCrate>(), NamesFound<HeavyCrate>());
+    }
+    EXPECT_EQ(FirstName<Lamp>(), "none");
+    EXPECT_TRUE(NamesVisited<Lamp>().empty());
 }
 
 TEST(ComponentIndexTest, LeavesOutTheDestroyedTheFreedAndTheInactiveUnlessAskedFor) {
