@@ -21,6 +21,8 @@ ENGINE_REGISTER_COMPONENT(TutorialGuide, Engine::Behaviour);
 
 namespace {
 using WeaponBus = Vessant::Common::EventBus::EventBus<PlayerGetsNewWeapon>;
+using DebugMenuOpenedBus = Vessant::Common::EventBus::EventBus<Vessant::Common::DebugMenuOpenedEvent>;
+using DebugMenuClosedBus = Vessant::Common::EventBus::EventBus<Vessant::Common::DebugMenuClosedEvent>;
 Vessant::Common::PrefsUtils::PrefsEntryInt DoneEntry() {
     return Vessant::Common::PrefsUtils::PrefsEntryInt("Quillfen.Game__TutorialStepsDone", 0);
 }
@@ -37,14 +39,29 @@ void TutorialGuide::Reflect(Engine::Reflector& r) {
 
 void TutorialGuide::OnEnable() {
     WeaponBus::AddListener({this, &TutorialGuide::OnPlayerGetsNewWeapon});
+    DebugMenuOpenedBus::AddListener({this, &TutorialGuide::OnDebugMenuOpened});
+    DebugMenuClosedBus::AddListener({this, &TutorialGuide::OnDebugMenuClosed});
+    _done = DoneSteps();
 }
 
 void TutorialGuide::OnDisable() {
     WeaponBus::RemoveListener({this, &TutorialGuide::OnPlayerGetsNewWeapon});
+    DebugMenuOpenedBus::RemoveListener({this, &TutorialGuide::OnDebugMenuOpened});
+    DebugMenuClosedBus::RemoveListener({this, &TutorialGuide::OnDebugMenuClosed});
+    _debugMenusOpen = 0;
 }
 
 void TutorialGuide::OnPlayerGetsNewWeapon(const Engine::Object*, PlayerGetsNewWeapon) {
     MarkDone(OpenChest);
+}
+
+void TutorialGuide::OnDebugMenuOpened(const Engine::Object*, Vessant::Common::DebugMenuOpenedEvent) {
+    ++_debugMenusOpen;
+}
+
+void TutorialGuide::OnDebugMenuClosed(const Engine::Object*, Vessant::Common::DebugMenuClosedEvent) {
+    if (_debugMenusOpen > 0) --_debugMenusOpen;
+    _done = DoneSteps();
 }
 
 int TutorialGuide::DoneSteps() {
@@ -52,14 +69,9 @@ int TutorialGuide::DoneSteps() {
 }
 
 void TutorialGuide::MarkDone(Step step) {
-    int done = DoneSteps();
-    MarkDone(step, done);
-}
-
-void TutorialGuide::MarkDone(Step step, int& done) {
-    if ((done & step) != 0) return;
-    done |= step;
-    DoneEntry().SetValue(done);
+    if ((_done & step) != 0) return;
+    _done |= step;
+    DoneEntry().SetValue(_done);
 }
 
 const char* TutorialGuide::HintText(Step step) {
@@ -75,20 +87,22 @@ const char* TutorialGuide::HintText(Step step) {
     }
 }
 
-int TutorialGuide::CurrentStep(PlayerCharacter* player) const {
-    // One read of the store per frame: this runs every frame of every level.
-    int done = DoneSteps();
-    if (_joystick && _joystick->isHeld()) MarkDone(Drag, done);
+int TutorialGuide::CurrentStep(PlayerCharacter* player) {
+    if (_debugMenusOpen > 0) _done = DoneSteps();
+    if ((_done & Drag) == 0 && _joystick && _joystick->isHeld()) MarkDone(Drag);
     if (player) {
-        if (auto* stack = player->GetComponentInChildren<PlayerStack>(); stack && !stack->StackList.empty())
-            MarkDone(CutTrees, done);
-        if (auto* placer = player->GetComponentInChildren<PlayerGroundBlockPlacer>();
-            placer && placer->PlacedBlockCount() > 0)
-            MarkDone(BuildBridge, done);
+        if ((_done & CutTrees) == 0)
+            if (auto* stack = player->GetComponentInChildren<PlayerStack>();
+                stack && !stack->StackList.empty())
+                MarkDone(CutTrees);
+        if ((_done & BuildBridge) == 0)
+            if (auto* placer = player->GetComponentInChildren<PlayerGroundBlockPlacer>();
+                placer && placer->PlacedBlockCount() > 0)
+                MarkDone(BuildBridge);
     }
     for (Step step : {Drag, CutTrees, BuildBridge})
-        if ((done & step) == 0) return step;
-    if ((done & OpenChest) == 0 && Engine::FindObjectOfType<WeaponChest>()) return OpenChest;
+        if ((_done & step) == 0) return step;
+    if ((_done & OpenChest) == 0 && Engine::FindObjectOfType<WeaponChest>()) return OpenChest;
     return 0;
 }
 

@@ -15,10 +15,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/services/Log.h"
+#include "engine/services/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/levels/loaders/PrefabLevelLoader.h"
 #include "framework/levels/testing/LevelsTestSupport.h"
+#include "framework/presentation/debug/DebugMenu.h"
+#include "framework/presentation/debug/DebugMenuSecretTrigger.h"
 #include "framework/presentation/menus/MenuManager.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/characters/PlayerCharacter.h"
@@ -36,6 +39,7 @@ namespace {
 namespace Menus = Quillfen::Vessant::Common::MenuManagement;
 using Quillfen::Game::UI::PauseMenu;
 using Quillfen::Game::UI::PlayMenu;
+using Quillfen::Vessant::Common::DebugMenuSecretTrigger;
 using Quillfen::Vessant::Common::LevelManagement::Loaders::PrefabLevelLoader;
 
 class PlayScreenTest : public ::testing::Test {
@@ -277,6 +281,61 @@ TEST_F(PlayScreenTest, TheTutorialShowsTheDragThenEachHintUntilItIsDoneAndRememb
     EXPECT_EQ(TutorialGuide::DoneSteps() & TutorialGuide::OpenChest, 0);
     EXPECT_EQ(TutorialGuide::DoneSteps(),
               TutorialGuide::Drag | TutorialGuide::CutTrees | TutorialGuide::BuildBridge);
+}
+
+TEST_F(PlayScreenTest, TheTutorialKeepsItsDoneStepsInMemoryAndShowsThemAgainOnceTheDebugMenuDeletesTheSaves) {
+    using Quillfen::Game::UI::TutorialGuide;
+    using Quillfen::Vessant::Common::DebugMenu;
+    const std::string key = "Quillfen.Game__TutorialStepsDone";
+    auto& play = *PlayMenu::Instance();
+    Engine::GameObject& hand = Part(play, "Tutorial/Hand").gameObject();
+    auto& guide = *Engine::FindObjectOfType<TutorialGuide>();
+    auto allDone = [&] {
+        Engine::Prefs::SetInt(key,
+                              TutorialGuide::Drag | TutorialGuide::CutTrees | TutorialGuide::BuildBridge);
+    };
+    // Enabled again, the guide reads the store once.
+    allDone();
+    guide.SetEnabled(false);
+    guide.SetEnabled(true);
+    runtime.RunFrames(1);
+    EXPECT_FALSE(hand.activeSelf());
+    // It is not read again every frame: a change outside the debug menu waits for the next enabling.
+    Engine::Prefs::DeleteKey(key);
+    runtime.RunFrames(3);
+    EXPECT_FALSE(hand.activeSelf());
+
+    // The debug menu's deletion shows the steps again, while the menu is still open and after it closes.
+    allDone();
+    DebugMenuSecretTrigger::OpenDebugMenu();
+    runtime.RunFrames(1);
+    auto* menu = Engine::FindObjectOfType<DebugMenu>();
+    ASSERT_NE(menu, nullptr);
+    runtime.RunFrames(1);
+    EXPECT_FALSE(hand.activeSelf()) << "nothing deleted yet";
+    menu->DeleteSaves();
+    runtime.RunFrames(1);
+    EXPECT_TRUE(hand.activeSelf()) << "the drag shows again while the menu is open";
+    menu->CloseDebugMenu();
+    runtime.RunFrames(2);
+    EXPECT_EQ(Engine::FindObjectOfType<DebugMenu>(), nullptr);
+    EXPECT_TRUE(hand.activeSelf());
+    EXPECT_EQ(TutorialGuide::DoneSteps(), 0);
+
+    // Deleted while the menu opens and closes within one frame: the closing reads the store again.
+    allDone();
+    guide.SetEnabled(false);
+    guide.SetEnabled(true);
+    runtime.RunFrames(1);
+    ASSERT_FALSE(hand.activeSelf());
+    DebugMenuSecretTrigger::OpenDebugMenu();
+    runtime.RunFrames(1);
+    menu = Engine::FindObjectOfType<DebugMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->DeleteSaves();
+    menu->CloseDebugMenu();
+    runtime.RunFrames(2);
+    EXPECT_TRUE(hand.activeSelf());
 }
 
 TEST_F(PlayScreenTest, ThePileCounterCountsCarriedOverCapacityAndPopsAPlusOneOnEachPickup) {
