@@ -20,7 +20,7 @@ AnalyticsService& AnalyticsService::Current() {
 }
 
 void AnalyticsService::Initialize() {
-    if (_outbox) {
+    if (_writer) {
         Engine::Log::Warning("AnalyticsService: already initialised.");
         return;
     }
@@ -31,23 +31,27 @@ void AnalyticsService::Initialize() {
         return;
     }
     const auto& dataDirectory = Engine::Runtime::Current().options().dataDirectory;
+    std::unique_ptr<AnalyticsOutbox> outbox;
     if (dataDirectory.empty()) {
-        _outbox = std::make_unique<AnalyticsOutbox>();
+        outbox = std::make_unique<AnalyticsOutbox>();
         Engine::Log::Info("AnalyticsService: initialised; no data directory, so events are kept in memory.");
     } else {
-        _outbox = std::make_unique<AnalyticsOutbox>(dataDirectory / OutboxFileName);
+        outbox = std::make_unique<AnalyticsOutbox>(dataDirectory / OutboxFileName);
         Engine::Log::Info("AnalyticsService: initialised; progression events go to the outbox.");
     }
     // The install's session count lives with the events it annotates.
-    _sessionNum = std::atoll(_outbox->Value(SessionCountKey).c_str()) + 1;
-    _outbox->SetValue(SessionCountKey, std::to_string(_sessionNum));
+    _sessionNum = std::atoll(outbox->Value(SessionCountKey).c_str()) + 1;
+    outbox->SetValue(SessionCountKey, std::to_string(_sessionNum));
     _sessionId = NewUuid();
     _sessionStart = std::chrono::steady_clock::now();
+    StartTransport(*outbox);
+    _writer = std::make_unique<OutboxWriter>(std::move(outbox), [transport = _transport.get()] {
+        if (transport) transport->Notify();
+    });
     Record(AnalyticsEvent::SessionStart);
-    StartTransport();
 }
 
-void AnalyticsService::StartTransport() {
+void AnalyticsService::StartTransport(const AnalyticsOutbox& outbox) {
     const auto& options = Engine::Runtime::Current().options();
     const AnalyticsSettings settings = AnalyticsSettings::Load(options.dataDirectory, options.buildKind);
     if (const auto problem = settings.Problem()) {
@@ -55,11 +59,11 @@ void AnalyticsService::StartTransport() {
             "AnalyticsService: nothing is sent to the collector ({0}); events stay in the outbox.", *problem);
         return;
     }
-    if (!_outbox->IsPersistent()) {
+    if (!outbox.IsPersistent()) {
         Engine::Log::Warning("AnalyticsService: nothing is sent to the collector without an outbox file.");
         return;
     }
-    _transport = std::make_unique<AnalyticsTransport>(_outbox->File(), settings, _transportOptions);
+    _transport = std::make_unique<AnalyticsTransport>(outbox.File(), settings, _transportOptions);
     Engine::Log::Info("AnalyticsService: sending events to {0}.", settings.baseUrl);
 }
 
@@ -72,12 +76,11 @@ void AnalyticsService::Record(std::string category, std::string eventId, std::in
     event.sessionId = _sessionId;
     event.sessionNum = _sessionNum;
     event.clientTs = static_cast<std::int64_t>(std::time(nullptr));
-    if (!_outbox->Append(event)) return;
-    if (_transport) _transport->Notify();
+    _writer->Append(std::move(event));
 }
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view progression) {
-    if (!_outbox) {
+    if (!_writer) {
         if (!_warnedUninitialised)
             Engine::Log::Warning(
                 "AnalyticsService: progression events before initialisation are dropped (first: {0} {1}).",
@@ -92,14 +95,15 @@ void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string
 }
 
 void AnalyticsService::Shutdown() {
-    if (_outbox) {
+    if (_writer) {
         const auto length = std::chrono::duration_cast<std::chrono::seconds>(
             std::chrono::steady_clock::now() - _sessionStart);
         Record(AnalyticsEvent::SessionEnd, "", length.count());
     }
+    // Every event reaches the outbox before the transport sends its last batch.
+    _writer.reset();
     if (_transport) _transport->Stop();
     _transport.reset();
-    _outbox.reset();
 }
 
 }  // namespace Quillfen::SDK::Services

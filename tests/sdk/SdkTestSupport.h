@@ -241,6 +241,19 @@ public:
     Engine::Runtime runtime;
 };
 
+// A progression event as the service records it, with fixed session fields.
+inline Quillfen::SDK::Services::AnalyticsEvent Progression(Quillfen::SDK::Services::ProgressionStatus status,
+                                                           std::string_view name) {
+    Quillfen::SDK::Services::AnalyticsEvent event;
+    event.category = Quillfen::SDK::Services::AnalyticsEvent::Progression;
+    event.eventId = Quillfen::SDK::Services::ProgressionEventId(status, name);
+    event.eventUuid = Quillfen::SDK::Services::NewUuid();
+    event.sessionId = "session";
+    event.sessionNum = 3;
+    event.clientTs = 1700000000;
+    return event;
+}
+
 // The outbox file's progression events as "<Status> <name>" lines, read without a runtime; empty when
 // unreadable.
 inline std::vector<std::string> ReadOutboxFile(const fs::path& file) {

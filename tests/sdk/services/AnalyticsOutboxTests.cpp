@@ -25,17 +25,7 @@ using Quillfen::SDK::Services::EventState;
 using Quillfen::SDK::Services::OutboxLimits;
 using Quillfen::SDK::Services::ProgressionStatus;
 using Lines = std::vector<std::string>;
-
-AnalyticsEvent Progression(ProgressionStatus status, std::string_view name) {
-    AnalyticsEvent event;
-    event.category = AnalyticsEvent::Progression;
-    event.eventId = Quillfen::SDK::Services::ProgressionEventId(status, name);
-    event.eventUuid = Quillfen::SDK::Services::NewUuid();
-    event.sessionId = "session";
-    event.sessionNum = 3;
-    event.clientTs = 1700000000;
-    return event;
-}
+using SdkTesting::Progression;
 
 Lines LinesOf(const std::vector<AnalyticsOutbox::Entry>& entries) {
     Lines lines;
