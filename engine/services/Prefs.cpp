@@ -58,6 +58,7 @@ struct PrefsStore::Impl {
     void Disconnect() {
         for (sqlite3_stmt* stmt : {select, write, remove, removeAll}) sqlite3_finalize(stmt);
         select = write = remove = removeAll = nullptr;
+        retried.Release();
         sqlite3_close(db);
         db = nullptr;
     }

@@ -8,15 +8,39 @@
 
 namespace Engine {
 
+RetriedCommit::~RetriedCommit() {
+    Release();
+}
+
+void RetriedCommit::Release() {
+    for (sqlite3_stmt* statement : {_begin, _commit, _rollback}) sqlite3_finalize(statement);
+    _begin = _commit = _rollback = nullptr;
+    _db = nullptr;
+}
+
+int RetriedCommit::Step(sqlite3* db, sqlite3_stmt*& statement, const char* sql) {
+    if (db != _db) {
+        Release();
+        _db = db;
+    }
+    if (!statement) {
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 bool RetriedCommit::Run(sqlite3* db, std::string_view where, size_t kept,
                         const std::function<bool()>& apply) {
     if (!db) return false;
-    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && apply() &&
-              sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = Step(db, _begin, "BEGIN IMMEDIATE") == SQLITE_OK && apply() &&
+              Step(db, _commit, "COMMIT") == SQLITE_OK;
     if (!ok) {
         const int code = sqlite3_errcode(db) & 0xFF;
         const std::string error = sqlite3_errmsg(db);
-        if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (sqlite3_get_autocommit(db) == 0) Step(db, _rollback, "ROLLBACK");
         // Another process's lock passes; anything else (a full disk, say) is a fault worth an error.
         const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         if (!_waiting)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Engine {
 
@@ -16,6 +17,9 @@ class RetriedCommit {
 public:
     // `owner` starts the log lines ("Prefs", "AnalyticsOutbox").
     explicit RetriedCommit(std::string owner) : _owner(std::move(owner)) {}
+    ~RetriedCommit();
+    RetriedCommit(const RetriedCommit&) = delete;
+    RetriedCommit& operator=(const RetriedCommit&) = delete;
 
     // Runs `apply` between BEGIN IMMEDIATE and COMMIT on `db`. True when committed. False when the file
     // refused (another process's lock, a full disk) or `apply` returned false: the transaction is rolled
@@ -30,9 +34,20 @@ public:
     // True from a refused commit until one succeeds.
     bool Waiting() const { return _waiting; }
 
+    // Finalises the transaction statements kept for the connection; the owner calls it before closing the
+    // connection, which cannot close while they exist.
+    void Release();
+
 private:
+    // Steps the kept statement for `sql` on `db`, prepared on first use so that a commit runs no parser.
+    int Step(sqlite3* db, sqlite3_stmt*& statement, const char* sql);
+
     std::string _owner;
     bool _waiting = false;
+    sqlite3* _db = nullptr;  // the connection the statements belong to
+    sqlite3_stmt* _begin = nullptr;
+    sqlite3_stmt* _commit = nullptr;
+    sqlite3_stmt* _rollback = nullptr;
 };
 
 }  // namespace Engine

@@ -200,6 +200,7 @@ struct AnalyticsOutbox::Impl {
 
     void Close() {
         prepared.Clear();
+        retried.Release();
         sqlite3_close(db);
         db = nullptr;
     }
