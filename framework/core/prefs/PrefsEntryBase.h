@@ -31,9 +31,11 @@ public:
     T Value() const { return _getter(_key, _defaultValue); }
     // Writes the value, then calls the subscribers with (old, new), also when the value did not change.
     void SetValue(const T& value) {
+        // The old value is read only for subscribers: a read of the store is a read transaction.
+        if (OnValueSet.Empty()) return _setter(_key, value);
         T oldValue = Value();
         _setter(_key, value);
-        if (!OnValueSet.Empty()) OnValueSet.Invoke(oldValue, value);
+        OnValueSet.Invoke(oldValue, value);
     }
     // Removes the key from the store, without notification.
     void Delete() { Engine::Prefs::DeleteKey(_key); }
