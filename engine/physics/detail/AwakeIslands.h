@@ -26,6 +26,12 @@ public:
     void Solve(ContactDispatcher& dispatcher, btConstraintSolver& solver, const btContactSolverInfo& info,
                btIDebugDraw* debugDrawer);
 
+    // The objects of the islands found by the last Build.
+    template <typename Visit>
+    void ForEachObject(Visit&& visit) const {
+        for (const Member& member : _members) visit(member.object);
+    }
+
 private:
     struct Member {
         btCollisionObject* object;

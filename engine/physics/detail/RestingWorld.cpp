@@ -11,40 +11,8 @@ namespace Engine::detail {
 
 bool RestingWorld::AtRest(const btRigidBody& body) {
     return body.getActivationState() == ISLAND_SLEEPING && !gDisableDeactivation && gDeactivationTime != 0 &&
-           body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero();
-}
-
-// Bullet's own pass, for the bodies not at rest. The interpolation pose of a body at rest is left as it
-// was: only awake bodies' bounds and continuous collision read it, and a body wakes up before either.
-void RestingWorld::predictUnconstraintMotion(btScalar timeStep) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isStaticOrKinematicObject() || AtRest(*body)) continue;
-        body->applyDamping(timeStep);
-        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-    }
-}
-
-// Bullet's own pass, for the bodies not at rest: a body at rest would stay asleep with its zero velocity.
-void RestingWorld::updateActivationState(btScalar timeStep) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!body || AtRest(*body)) continue;
-        body->updateDeactivation(timeStep);
-        if (body->wantsSleeping()) {
-            if (body->isStaticOrKinematicObject()) {
-                body->setActivationState(ISLAND_SLEEPING);
-            } else {
-                if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
-                if (body->getActivationState() == ISLAND_SLEEPING) {
-                    body->setAngularVelocity(btVector3(0, 0, 0));
-                    body->setLinearVelocity(btVector3(0, 0, 0));
-                }
-            }
-        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
-            body->setActivationState(ACTIVE_TAG);
-        }
-    }
+           body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
+           body.getTotalForce().isZero() && body.getTotalTorque().isZero();
 }
 
 // Bullet's pass with the same bounds updates, then its near callback for the pairs with an awake side only,
@@ -52,19 +20,28 @@ void RestingWorld::updateActivationState(btScalar timeStep) {
 void RestingWorld::performDiscreteCollisionDetection() {
     auto* pairs = dynamic_cast<IndexedPairCache*>(getPairCache());
     auto* dispatcher = dynamic_cast<btCollisionDispatcher*>(m_dispatcher1);
-    _unsettledListed = false;
     if (!pairs || !dispatcher || getDispatchInfo().m_deterministicOverlappingPairs) {
+        _unsettledListed = false;
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         return;
     }
     _awake.clear();
-    _unsettled.clear();
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* object = m_collisionObjects[i];
-        if (object->getActivationState() != ISLAND_SLEEPING) _unsettled.push_back(object);
-        if (!object->isActive() && !m_forceUpdateAllAabbs) continue;
-        updateSingleAabb(object);
-        if (object->isActive()) _awake.push_back(object);
+    if (_unsettledListed && !m_forceUpdateAllAabbs) {
+        // Listed at the start of the step, in world order; nothing since has woken or put anything to sleep.
+        for (btCollisionObject* object : _unsettled)
+            if (object->isActive()) {
+                updateSingleAabb(object);
+                _awake.push_back(object);
+            }
+    } else {
+        _unsettled.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (object->getActivationState() != ISLAND_SLEEPING) _unsettled.push_back(object);
+            if (!object->isActive() && !m_forceUpdateAllAabbs) continue;
+            updateSingleAabb(object);
+            if (object->isActive()) _awake.push_back(object);
+        }
     }
     computeOverlappingPairs();
     _awakePairs.clear();
@@ -90,6 +67,7 @@ void RestingWorld::calculateSimulationIslands() {
                     getSimulationIslandManager()->getSplitIslands();
     _unsettledListed = false;
     if (!_islandsFound) {
+        _listed = false;  // Bullet's island pass may wake any body
         btDiscreteDynamicsWorld::calculateSimulationIslands();
         return;
     }
@@ -101,7 +79,6 @@ void RestingWorld::solveConstraints(btContactSolverInfo& solverInfo) {
         btDiscreteDynamicsWorld::solveConstraints(solverInfo);
         return;
     }
-    _islandsFound = false;
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
     _islands.Solve(static_cast<ContactDispatcher&>(*m_dispatcher1), *m_constraintSolver, solverInfo,
                    getDebugDrawer());

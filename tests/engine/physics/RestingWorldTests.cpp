@@ -124,6 +124,7 @@ TEST_P(RestingWorldBatchTest, StepsPilesThatSleepWakeAndSleepAgainExactlyAsBulle
         // Code that gives a sleeping box a velocity without waking it: Bullet damps it all the same.
         if (!pushed && resting.Box(4).getActivationState() == ISLAND_SLEEPING) {
             for (auto* box : {&bullet.Box(4), &resting.Box(4)}) box->setLinearVelocity(btVector3(0.3f, 0, 0));
+            resting.world.Disturbed(resting.Box(4));
             pushed = true;
         }
         // Once everything sleeps, the paddle sweeps: its contacts wake each stack's bottom box first.
