@@ -55,12 +55,13 @@ struct BodyProxy {
     // there).
     btTransform centerFrame = btTransform::getIdentity();
     bool centerFrameIsIdentity = true;
-    std::uint32_t version = 0;  // transform version last synced
+    std::uint32_t version = 0;      // transform version last synced
+    std::uint32_t seenVersion = 0;  // the transform's version as the running sync read it
     int layer = 0;
     std::uint32_t queryLayers = 0;  // layer bits of the parts, for query filtering
     size_t slot = 0;
-    bool inWorld = false;     // in Bullet: not while it has no solid collider and is kinematic
-    bool shapeDirty = false;  // to be rebuilt by the next sync (listed in the world's dirty bodies)
+    bool inWorld = false;        // in Bullet: not while it has no solid collider and is kinematic
+    bool shapeDirty = false;     // to be rebuilt by the next sync (listed in the world's dirty bodies)
     bool kinematic = false;      // as added to the world
     bool pendingInList = false;  // listed for forces or moves in the next step
 };
@@ -76,6 +77,7 @@ struct ColliderProxy {
     btTransform local = btTransform::getIdentity();  // pose relative to the body's transform (parts)
     Vector3 scale{1, 1, 1};
     std::uint32_t version = 0;
+    std::uint32_t seenVersion = 0;  // the transform's version as the running sync read it
     int layer = 0;
     int childIndex = 0;
     size_t slot = 0;

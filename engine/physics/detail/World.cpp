@@ -134,7 +134,7 @@ void World::ShapeChanged(Collider& collider) {
         return;
     }
     RebuildShape(*proxy);
-    PushOwnObject(*proxy);
+    PushOwnObject(*proxy, proxy->transform->version());
 }
 
 void World::Attach(ColliderProxy& proxy) {
@@ -404,7 +404,7 @@ void World::RebuildBody(BodyProxy& proxy) {
     body.setInterpolationWorldTransform(pose);
     proxy.motion.pose = pose;
     proxy.shapeDirty = false;
-    RecordVersions(proxy);
+    RecordVersions(proxy, proxy.transform->version());
     // Kinematic and without solid colliders (a carried log), it can neither touch nor be found: keeping it
     // out of Bullet spares the step and the pushes as its carrier moves.
     if (proxy.kinematic && proxy.parts.empty()) return;

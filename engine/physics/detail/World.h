@@ -110,9 +110,9 @@ private:
     void Pull();
     void SleepWoken();
     void PushBody(BodyProxy& body);
-    void PushOwnObject(ColliderProxy& proxy);
+    void PushOwnObject(ColliderProxy& proxy, std::uint32_t version);
     bool RefreshPart(ColliderProxy& part, const btTransform& bodyPose);
-    void RecordVersions(BodyProxy& body);
+    void RecordVersions(BodyProxy& body, std::uint32_t version);
     void RefreshLayers();
 
     // Queries.

@@ -71,23 +71,30 @@ void World::Sync() {
 // Only the bodies to rebuild and what uses a transform that changed since the last sync, bodies then
 // colliders, each in creation order, so that Bullet sees the updates in an order independent of how the
 // transforms were moved. A change of parent moves every transform below it, so the colliders that may
-// belong to another body now are among those listed.
+// belong to another body now are among those listed. A version sums the changes up the hierarchy: each
+// transform's is read once, here, and kept in its proxy for the rest of the sync.
 void World::PushChanged(bool reparented) {
     _changedBodies.clear();
     _changedColliders.clear();
     for (const Transform* transform : Transform::ChangedWatched()) {
         const TransformWatchers* watchers = transform->watchRecord();
         if (!watchers) continue;
-        if (BodyProxy* body = watchers->body; body && body->transform->version() != body->version)
+        const std::uint32_t version = transform->version();
+        if (BodyProxy* body = watchers->body; body && version != body->version) {
+            body->seenVersion = version;
             _changedBodies.push_back(body);
+        }
         for (ColliderProxy* collider : watchers->colliders)
-            if (reparented || collider->transform->version() != collider->version)
+            if (reparented || version != collider->version) {
+                collider->seenVersion = version;
                 _changedColliders.push_back(collider);
+            }
     }
     Transform::ClearChangedWatched();
     const auto bySlot = [](const auto* a, const auto* b) { return a->slot < b->slot; };
     std::sort(_changedColliders.begin(), _changedColliders.end(), bySlot);
     if (reparented) ReattachMoved(_changedColliders);
+    for (BodyProxy* body : _dirtyBodies) body->seenVersion = body->transform->version();
     _changedBodies.insert(_changedBodies.end(), _dirtyBodies.begin(), _dirtyBodies.end());
     _dirtyBodies.clear();
     std::sort(_changedBodies.begin(), _changedBodies.end(), bySlot);
@@ -95,11 +102,12 @@ void World::PushChanged(bool reparented) {
     for (BodyProxy* body : _changedBodies) {
         if (body->shapeDirty)
             RebuildBody(*body);
-        else if (body->transform->version() != body->version)
+        else if (body->seenVersion != body->version)
             PushBody(*body);
     }
     for (ColliderProxy* collider : _changedColliders)
-        if (collider->object && collider->transform->version() != collider->version) PushOwnObject(*collider);
+        if (collider->object && collider->seenVersion != collider->version)
+            PushOwnObject(*collider, collider->seenVersion);
 }
 
 // Moves each collider whose nearest body up the hierarchy is no longer the one it belongs to.
@@ -172,9 +180,10 @@ void World::RefreshLayers() {
     }
 }
 
-void World::RecordVersions(BodyProxy& body) {
-    body.version = body.transform->version();
-    for (ColliderProxy* part : body.parts) part->version = part->transform->version();
+void World::RecordVersions(BodyProxy& body, std::uint32_t version) {
+    body.version = version;
+    for (ColliderProxy* part : body.parts)
+        part->version = part->transform == body.transform ? version : part->transform->version();
 }
 
 bool World::RefreshPart(ColliderProxy& part, const btTransform& bodyPose) {
@@ -186,21 +195,24 @@ bool World::RefreshPart(ColliderProxy& part, const btTransform& bodyPose) {
     if (part.transform != part.body->transform &&
         !NearlyEqual(bodyPose.inverse() * PoseOf(*part.collider), part.local))
         return true;
-    part.version = part.transform->version();
+    part.version = part.seenVersion;
     return false;
 }
 
 void World::PushBody(BodyProxy& proxy) {
     if (!proxy.inWorld) {  // out of Bullet: its rebuild on entering reads the transform
-        RecordVersions(proxy);
+        RecordVersions(proxy, proxy.seenVersion);
         return;
     }
     const btTransform bodyPose = PoseOf(proxy.rigidbody->transform());
-    for (ColliderProxy* part : proxy.parts)
-        if (part->collider->transform().version() != part->version && RefreshPart(*part, bodyPose)) {
+    for (ColliderProxy* part : proxy.parts) {
+        part->seenVersion =
+            part->transform == proxy.transform ? proxy.seenVersion : part->transform->version();
+        if (part->seenVersion != part->version && RefreshPart(*part, bodyPose)) {
             RebuildBody(proxy);
             return;
         }
+    }
     // A transform set by code is a teleport: no sweep, and a kinematic body gets no velocity from it.
     const btTransform pose = proxy.centerFrameIsIdentity ? bodyPose : bodyPose * proxy.centerFrame;
     btRigidBody& body = *proxy.body;
@@ -209,15 +221,15 @@ void World::PushBody(BodyProxy& proxy) {
     proxy.motion.pose = pose;
     if (!proxy.kinematic) body.activate(true);
     _world->updateSingleAabb(&body);
-    RecordVersions(proxy);
+    RecordVersions(proxy, proxy.seenVersion);
 }
 
-void World::PushOwnObject(ColliderProxy& proxy) {
+void World::PushOwnObject(ColliderProxy& proxy, std::uint32_t version) {
     if (!NearlySameScale(proxy.transform->lossyScale(), proxy.scale)) RebuildShape(proxy);
     proxy.object->setWorldTransform(PoseOf(*proxy.collider));
     _world->updateSingleAabb(proxy.object.get());
     Wake(proxy);
-    proxy.version = proxy.collider->transform().version();
+    proxy.version = version;
 }
 
 void World::ApplyMoves() {
@@ -235,7 +247,7 @@ void World::ApplyMoves() {
         const btTransform pose = ToBullet(position, rotation) * proxy->centerFrame;
         proxy->motion.pose = pose;
         proxy->body->setWorldTransform(pose);
-        RecordVersions(*proxy);
+        RecordVersions(*proxy, proxy->transform->version());
     }
 }
 
@@ -265,7 +277,7 @@ void World::Pull() {
                                      : proxy->motion.pose * proxy->centerFrame.inverse();
         proxy->rigidbody->transform().SetPositionAndRotation(FromBullet(pose.getOrigin()),
                                                              FromBullet(pose.getRotation()));
-        RecordVersions(*proxy);
+        RecordVersions(*proxy, proxy->transform->version());
     }
     _moved.clear();
 }
