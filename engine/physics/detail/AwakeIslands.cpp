@@ -168,21 +168,19 @@ void AwakeIslands::SleepPass() {
 // kinematic contact wakes a body while the list is being made.
 void AwakeIslands::ListManifolds(ContactDispatcher& dispatcher) {
     _candidates.clear();
-    for (const Member& member : _members) {
-        const auto& own = dispatcher.ManifoldsOf(*member.object);
-        _candidates.insert(_candidates.end(), own.begin(), own.end());
-    }
-    for (const btCollisionObject* mover : _movers) {
-        const auto& own = dispatcher.ManifoldsOf(*mover);
-        _candidates.insert(_candidates.end(), own.begin(), own.end());
-    }
-    std::sort(_candidates.begin(), _candidates.end(),
-              [](const btPersistentManifold* a, const btPersistentManifold* b) {
-                  return a->m_index1a < b->m_index1a;
-              });
+    for (const Member& member : _members)
+        for (btPersistentManifold* manifold : dispatcher.ManifoldsOf(*member.object))
+            _candidates.emplace_back(manifold->m_index1a, manifold);
+    // Between two static or kinematic objects a manifold neither wakes anything nor gets a response.
+    for (const btCollisionObject* mover : _movers)
+        for (btPersistentManifold* manifold : dispatcher.ManifoldsOf(*mover))
+            if (!manifold->getBody0()->isStaticOrKinematicObject() ||
+                !manifold->getBody1()->isStaticOrKinematicObject())
+                _candidates.emplace_back(manifold->m_index1a, manifold);
+    std::sort(_candidates.begin(), _candidates.end());
     _candidates.erase(std::unique(_candidates.begin(), _candidates.end()), _candidates.end());
     _manifolds.resize(0);
-    for (btPersistentManifold* manifold : _candidates) {
+    for (const auto& [place, manifold] : _candidates) {
         auto* first = const_cast<btCollisionObject*>(manifold->getBody0());
         auto* second = const_cast<btCollisionObject*>(manifold->getBody1());
         if (first->getActivationState() == ISLAND_SLEEPING && second->getActivationState() == ISLAND_SLEEPING)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -57,8 +58,8 @@ private:
     std::vector<int> _parents;                // union-find over the members' first order
     std::vector<int> _pairs;                  // pair indices uniting two members
     std::vector<btCollisionObject*> _movers;  // static and kinematic objects not asleep
-    std::vector<btPersistentManifold*> _candidates;
-    btAlignedObjectArray<btPersistentManifold*> _manifolds;  // the island manifold list
+    std::vector<std::pair<int, btPersistentManifold*>> _candidates;  // by place in Bullet's list
+    btAlignedObjectArray<btPersistentManifold*> _manifolds;          // the island manifold list
     std::vector<btCollisionObject*> _islandBodies;
 
     // The batch being gathered, as Bullet's island callback gathers it.
