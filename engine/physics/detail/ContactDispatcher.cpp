@@ -1,12 +1,51 @@
 #include "engine/physics/detail/ContactDispatcher.h"
 
+#include <new>
+
 #include "engine/physics/detail/Proxies.h"
+#include "engine/physics/detail/TriggerTouch.h"
 
 namespace Engine::detail {
 
 namespace {
 const std::vector<btPersistentManifold*> kNone;
 }  // namespace
+
+ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration)
+    : btCollisionDispatcher(configuration) {
+    setNearCallback(&ContactDispatcher::NearCallback);
+}
+
+void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Whether a pair is answered this way depends on its objects' trigger flags and shape kinds, which
+    // change only with the object leaving the world and so the pair ending: its algorithm is of one kind
+    // for its life.
+    if (!TriggerTouch::Answers(*a, *b)) {
+        defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(a, b)) return;
+    if (!pair.m_algorithm) {
+        void* memory = dispatcher.allocateCollisionAlgorithm(sizeof(TriggerTouch));
+        pair.m_algorithm = new (memory) TriggerTouch(static_cast<ContactDispatcher&>(dispatcher), a, b);
+    }
+    static_cast<TriggerTouch*>(pair.m_algorithm)->Update();
+}
+
+void ContactDispatcher::Register(TriggerTouch& touch) {
+    touch._slot = _touches.size();
+    _touches.push_back(&touch);
+}
+
+void ContactDispatcher::Unregister(TriggerTouch& touch) {
+    TriggerTouch* moved = _touches.back();
+    _touches[touch._slot] = moved;
+    moved->_slot = touch._slot;
+    _touches.pop_back();
+}
 
 btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject* body0,
                                                         const btCollisionObject* body1) {

@@ -1,6 +1,7 @@
 // Bullet's collision dispatcher, also keeping the manifolds of each collision object and, apart, those
 // with a trigger on a side: the trigger tracker and the passes over one object's contacts (waking what
-// rests on it, dropping stale points) visit only those instead of every manifold of the world.
+// rests on it, dropping stale points) visit only those instead of every manifold of the world. Most pairs
+// with a trigger are answered by a touch test (TriggerTouch) instead of Bullet's contact generation.
 #pragma once
 
 #include <unordered_map>
@@ -10,9 +11,11 @@
 
 namespace Engine::detail {
 
+class TriggerTouch;
+
 class ContactDispatcher final : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit ContactDispatcher(btCollisionConfiguration* configuration);
 
     btPersistentManifold* getNewManifold(const btCollisionObject* body0,
                                          const btCollisionObject* body1) override;
@@ -22,8 +25,18 @@ public:
     const std::vector<btPersistentManifold*>& TriggerManifolds() const { return _triggers; }
     // The manifolds the object takes part in, in no set order.
     const std::vector<btPersistentManifold*>& ManifoldsOf(const btCollisionObject& object) const;
+    // The trigger pairs answered by a touch test, in no set order.
+    const std::vector<TriggerTouch*>& TriggerTouches() const { return _touches; }
 
 private:
+    friend class TriggerTouch;
+
+    // Bullet's near callback, except that the pairs TriggerTouch answers get one as their algorithm.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    void Register(TriggerTouch& touch);
+    void Unregister(TriggerTouch& touch);
+
     // Where a manifold stands in the lists; the objects are kept as they were at its creation.
     struct Links {
         const btCollisionObject* objects[2];
@@ -38,6 +51,7 @@ private:
     std::vector<Links> _links;
     std::unordered_map<const btCollisionObject*, std::vector<btPersistentManifold*>> _byObject;
     std::vector<btPersistentManifold*> _triggers;
+    std::vector<TriggerTouch*> _touches;
 };
 
 }  // namespace Engine::detail

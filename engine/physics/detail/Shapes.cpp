@@ -98,20 +98,21 @@ bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescriptio
 }
 
 bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
-                   const btTransform& poseB) {
+                   const btTransform& poseB, btScalar slack) {
     // GJK alone answers it: the distance between the shapes' cores against their margins, or the cores
     // inside each other. Only when GJK fails does the full pair detector (with a penetration solver)
     // decide.
     btGjkEpaSolver2::sResults distance;
     if (btGjkEpaSolver2::Distance(&a, poseA, &b, poseB, poseB.getOrigin() - poseA.getOrigin(), distance))
-        return distance.distance <= a.getMargin() + b.getMargin();
+        return distance.distance <= a.getMargin() + b.getMargin() + slack;
     if (distance.status == btGjkEpaSolver2::sResults::Penetrating) return true;
     struct Result final : btDiscreteCollisionDetectorInterface::Result {
+        btScalar slack = 0;
         bool touching = false;
         void setShapeIdentifiersA(int, int) override {}
         void setShapeIdentifiersB(int, int) override {}
         void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
-            if (depth <= 0) touching = true;
+            if (depth <= slack) touching = true;
         }
     };
     btVoronoiSimplexSolver simplex;
@@ -121,8 +122,52 @@ bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btCon
     input.m_transformA = poseA;
     input.m_transformB = poseB;
     Result result;
+    result.slack = slack;
     detector.getClosestPoints(input, result, nullptr);
     return result.touching;
+}
+
+namespace {
+// The squared distance from a point in the shape's frame to the shape's core, the part its margin rounds:
+// the centre of a sphere, the segment of a capsule, a box shrunk by its margin.
+btScalar CoreDistance2(const btConvexShape& shape, const btVector3& local) {
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin();
+            const btVector3 closest(btClamped(local.x(), -half.x(), half.x()),
+                                    btClamped(local.y(), -half.y(), half.y()),
+                                    btClamped(local.z(), -half.z(), half.z()));
+            return (local - closest).length2();
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int axis = capsule.getUpAxis();
+            btVector3 closest(0, 0, 0);
+            closest[axis] = btClamped(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+            return (local - closest).length2();
+        }
+        default:
+            return local.length2();
+    }
+}
+}  // namespace
+
+bool ShapesTouch(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                 const btTransform& poseB, btScalar slack) {
+    const bool sphereA = a.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const bool sphereB = b.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    if (sphereA && sphereB) {
+        // As Bullet's sphere pair measures it: the distance of the centres against the radii.
+        const btScalar centres = (poseA.getOrigin() - poseB.getOrigin()).length();
+        return centres <= a.getMargin() + b.getMargin() + slack;
+    }
+    if (!sphereA && !sphereB) return ConvexOverlap(a, poseA, b, poseB, slack);
+    const btConvexShape& sphere = sphereA ? a : b;
+    const btConvexShape& other = sphereA ? b : a;
+    const btTransform& otherPose = sphereA ? poseB : poseA;
+    const btVector3 local = otherPose.invXform((sphereA ? poseA : poseB).getOrigin());
+    const btScalar reach = sphere.getMargin() + other.getMargin() + slack;
+    return CoreDistance2(other, local) <= reach * reach;
 }
 
 }  // namespace Engine::detail

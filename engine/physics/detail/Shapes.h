@@ -1,5 +1,5 @@
-// Bullet shapes from collider descriptions, world poses of colliders and transforms, and the convex
-// overlap test the queries use.
+// Bullet shapes from collider descriptions, world poses of colliders and transforms, the convex overlap
+// test the queries use and the touch test of trigger pairs.
 #pragma once
 
 #include <memory>
@@ -26,8 +26,13 @@ bool NearlySameScale(const Vector3& a, const Vector3& b);
 // True when a sphere touches or overlaps the described shape at the pose (exact, no Bullet margins).
 bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescription& shape,
                     const btTransform& pose);
-// True when the two convex shapes touch or overlap.
+// True when the two convex shapes touch, overlap or are at most `slack` apart.
 bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
-                   const btTransform& poseB);
+                   const btTransform& poseB, btScalar slack = 0);
+// True when two spheres, boxes or capsules are at most `slack` apart, measured on the shapes as Bullet's
+// contacts see them (a box's corners rounded by its margin). A sphere on either side is measured directly;
+// the other pairs go through ConvexOverlap.
+bool ShapesTouch(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                 const btTransform& poseB, btScalar slack);
 
 }  // namespace Engine::detail

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/detail/ContactDispatcher.h"
 #include "engine/physics/detail/Proxies.h"
+#include "engine/physics/detail/TriggerTouch.h"
 #include "engine/physics/detail/World.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
@@ -14,8 +15,6 @@
 namespace Engine::detail {
 
 namespace {
-constexpr btScalar kTouchSlack = 1e-3f;
-
 // A side receives calls while its collider is alive, enabled and on an active object.
 bool Qualifies(const Collider& collider) {
     return collider.IsAlive() && collider.enabled() && collider.gameObject().activeInHierarchy();
@@ -42,6 +41,10 @@ void TriggerTracker::Update(const ContactDispatcher& dispatcher) {
 
 void TriggerTracker::Gather(const ContactDispatcher& dispatcher) {
     _gathered.clear();
+    for (const TriggerTouch* touch : dispatcher.TriggerTouches())
+        if (touch->touching())
+            Add(World::ColliderOf(touch->object(0), -1), World::ColliderOf(touch->object(1), -1));
+    // The rest have contact points (their touch tests keep empty manifolds).
     for (const btPersistentManifold* manifold : dispatcher.TriggerManifolds()) {
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
@@ -50,20 +53,22 @@ void TriggerTracker::Gather(const ContactDispatcher& dispatcher) {
             const btManifoldPoint& point = manifold->getContactPoint(c);
             // Points within the contact threshold but apart do not count as inside; flush faces do, with a
             // little slack so that rounding does not make them flicker in and out.
-            if (point.getDistance() > kTouchSlack) continue;
-            ColliderProxy* a = World::ColliderOf(object0, point.m_index0);
-            ColliderProxy* b = World::ColliderOf(object1, point.m_index1);
-            if (!a || !b || a == b) continue;
-            Collider* first = a->collider;
-            Collider* second = b->collider;
-            if (second->GetInstanceID() < first->GetInstanceID()) std::swap(first, second);
-            _gathered.push_back(Pair{first, second, first->GetInstanceID(), second->GetInstanceID(), false});
+            if (point.getDistance() > kTriggerTouchSlack) continue;
+            Add(World::ColliderOf(object0, point.m_index0), World::ColliderOf(object1, point.m_index1));
         }
     }
     std::sort(_gathered.begin(), _gathered.end());
     _gathered.erase(std::unique(_gathered.begin(), _gathered.end(),
                                 [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                     _gathered.end());
+}
+
+void TriggerTracker::Add(const ColliderProxy* a, const ColliderProxy* b) {
+    if (!a || !b || a == b) return;
+    Collider* first = a->collider;
+    Collider* second = b->collider;
+    if (second->GetInstanceID() < first->GetInstanceID()) std::swap(first, second);
+    _gathered.push_back(Pair{first, second, first->GetInstanceID(), second->GetInstanceID(), false});
 }
 
 void TriggerTracker::Diff() {

@@ -1,6 +1,7 @@
 // Tracks which collider pairs with a trigger are inside each other: after each step it gathers the
-// touching pairs from the manifolds with a trigger on a side, rolls compound children up per collider,
-// sorts them by creation order, diffs against the last step and delivers enter, stay and exit.
+// touching pairs from the dispatcher's trigger touch tests and the manifolds with a trigger on a side,
+// rolls compound children up per collider, sorts them by creation order, diffs against the last step and
+// delivers enter, stay and exit.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct Liveness;
 namespace Engine::detail {
 
 class ContactDispatcher;
+struct ColliderProxy;
 
 class TriggerTracker {
 public:
@@ -46,6 +48,7 @@ private:
     };
 
     void Gather(const ContactDispatcher& dispatcher);
+    void Add(const ColliderProxy* a, const ColliderProxy* b);
     void Diff();
     void DeliverQueue();
     Pair* Find(const Pair& key);

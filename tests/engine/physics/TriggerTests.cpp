@@ -78,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"3 zone.Enter(mover)", "3 mover.Enter(zone)", "4 zone.Stay(mover)", "4 mover.Stay(zone)",
                      "5 zone.Stay(mover)", "5 mover.Stay(zone)", "6 zone.Stay(mover)", "6 mover.Stay(zone)",
                      "7 zone.Stay(mover)", "7 mover.Stay(zone)", "8 zone.Exit(mover)", "8 mover.Exit(zone)"}},
+        TriggerCase{"ACapsuleWalksThroughASphereZone",
+                    [](Scene& s) {
+                        // Inside while |x| <= 1.25 (the radii), at the same steps as the boxes above.
+                        s.zone = &MakeObject("zone", {0, 0, 0});
+                        AddSphere(*s.zone, 1.f, /*trigger=*/true);
+                        Listen(*s.zone, s.lines);
+                        s.mover = &MakeObject("mover", {-2.4f, 0, 0});
+                        auto& capsule = s.mover->AddComponent<Engine::CapsuleCollider>();
+                        capsule.SetRadius(0.25f);
+                        capsule.SetHeight(1.f);
+                        AddBody(*s.mover, /*gravity=*/false).SetVelocity({30, 0, 0});
+                        Listen(*s.mover, s.lines);
+                    },
+                    [](Scene&, Engine::Runtime& rt) { rt.RunFrames(9); },
+                    {"3 zone.Enter(mover)", "3 mover.Enter(zone)", "4 zone.Stay(mover)", "4 mover.Stay(zone)",
+                     "5 zone.Stay(mover)", "5 mover.Stay(zone)", "6 zone.Stay(mover)", "6 mover.Stay(zone)",
+                     "7 zone.Stay(mover)", "7 mover.Stay(zone)", "8 zone.Exit(mover)", "8 mover.Exit(zone)"}},
         TriggerCase{"TeleportInAndOut",
                     nullptr,
                     [](Scene& s, Engine::Runtime& rt) {

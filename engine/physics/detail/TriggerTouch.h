@@ -1,0 +1,54 @@
+// The collision algorithm of a pair with a trigger on a side. A trigger needs to know whether the two
+// shapes touch, not where: this answers it by a direct shape test instead of Bullet's contact generation
+// (GJK, and EPA once they overlap, for a sphere or a capsule) and keeps no contact points. It still holds
+// an empty manifold from the dispatcher for its life, as Bullet's algorithm would: the dispatcher's list of
+// manifolds, whose order becomes the solver's order of contacts, changes exactly as before.
+#pragma once
+
+#include <cstddef>
+
+#include <btBulletCollisionCommon.h>
+
+namespace Engine::detail {
+
+class ContactDispatcher;
+
+// Points this far apart still count as inside each other, so that flush faces do not flicker in and out.
+inline constexpr btScalar kTriggerTouchSlack = 1e-3f;
+
+class TriggerTouch final : public btCollisionAlgorithm {
+public:
+    // The pairs it answers: a trigger with a sphere, capsule or box, except two boxes (Bullet's box pair
+    // is cheap and its persistent points decide flush faces) and compound bodies (their children keep
+    // manifolds of their own).
+    static bool Answers(const btCollisionObject& a, const btCollisionObject& b);
+
+    TriggerTouch(ContactDispatcher& dispatcher, const btCollisionObject* a, const btCollisionObject* b);
+    ~TriggerTouch() override;
+
+    // Tests the shapes at their current poses. Between calls (both sides asleep) the last answer stands.
+    void Update();
+    bool touching() const { return _touching; }
+    const btCollisionObject* object(int side) const { return _objects[side]; }
+
+    void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*,
+                          const btDispatcherInfo&, btManifoldResult*) override {
+        Update();
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override { manifolds.push_back(_manifold); }
+
+private:
+    friend class ContactDispatcher;
+
+    ContactDispatcher& _owner;
+    const btCollisionObject* _objects[2];
+    btPersistentManifold* _manifold;
+    std::size_t _slot = 0;  // its place in the dispatcher's list of touches
+    bool _touching = false;
+};
+
+}  // namespace Engine::detail

@@ -1,0 +1,242 @@
+// Trigger pairs answered by a touch test: the answer is the one Bullet's own contact generation gives for
+// the same shapes and poses, and the dispatcher's manifold list, which orders the solver's contacts,
+// changes exactly as with Bullet's algorithms, so that bodies move bit for bit as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/detail/ContactDispatcher.h"
+#include "engine/physics/detail/Proxies.h"
+#include "engine/physics/detail/Shapes.h"
+#include "engine/physics/detail/TriggerTouch.h"
+
+namespace {
+
+using Engine::detail::kTriggerObject;
+using Engine::detail::kTriggerTouchSlack;
+
+std::unique_ptr<btConvexShape> MakeShape(const std::string& kind) {
+    if (kind == "sphere") return std::make_unique<btSphereShape>(1.3f);
+    if (kind == "capsule") return std::make_unique<btCapsuleShape>(0.4f, 1.0f);
+    if (kind == "log") {
+        auto box = std::make_unique<btBoxShape>(btVector3(0.15f, 0.225f, 0.15f));
+        box->setMargin(0.04f);
+        return box;
+    }
+    auto box = std::make_unique<btBoxShape>(btVector3(0.8f, 0.7f, 0.8f));
+    box->setMargin(0.04f);
+    return box;
+}
+
+btTransform RandomPose(std::mt19937& random, btScalar reach) {
+    std::uniform_real_distribution<btScalar> unit(-1, 1);
+    const btQuaternion rotation(unit(random), unit(random), unit(random), unit(random) + 1.5f);
+    return btTransform(rotation.normalized(), btVector3(unit(random), unit(random), unit(random)) * reach);
+}
+
+// Whether Bullet's contact algorithm for a fresh pair finds a point within the slack, as the tracker
+// counts manifold points.
+bool BulletFindsTouch(btCollisionDispatcher& dispatcher, btCollisionObject& a, btCollisionObject& b) {
+    btCollisionObjectWrapper wrapA(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wrapB(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1, -1);
+    btCollisionAlgorithm* algorithm =
+        dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    btManifoldResult result(&wrapA, &wrapB);
+    btDispatcherInfo info;
+    algorithm->processCollision(&wrapA, &wrapB, info, &result);
+    btManifoldArray manifolds;
+    algorithm->getAllContactManifolds(manifolds);
+    bool touching = false;
+    for (int m = 0; m < manifolds.size(); ++m)
+        for (int p = 0; p < manifolds[m]->getNumContacts(); ++p)
+            touching = touching || manifolds[m]->getContactPoint(p).getDistance() <= kTriggerTouchSlack;
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    return touching;
+}
+
+struct ShapePair {
+    const char* trigger;
+    const char* other;
+};
+
+class TriggerTouchAnswers : public ::testing::TestWithParam<ShapePair> {};
+
+// Seeded poses all around the touching distance; only poses within a hair of the slack, where two
+// different ways of measuring may round apart, are left out.
+TEST_P(TriggerTouchAnswers, AsBulletsContactsDoForTheSamePoses) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher bullet(&configuration);
+    Engine::detail::ContactDispatcher ours(&configuration);
+    const auto triggerShape = MakeShape(GetParam().trigger);
+    const auto otherShape = MakeShape(GetParam().other);
+    btCollisionObject trigger, other;
+    trigger.setCollisionShape(triggerShape.get());
+    trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    trigger.setUserIndex(kTriggerObject);
+    other.setCollisionShape(otherShape.get());
+    other.setUserIndex(0);
+    ASSERT_TRUE(Engine::detail::TriggerTouch::Answers(trigger, other));
+    Engine::detail::TriggerTouch touch(ours, &trigger, &other);
+
+    btVector3 centre;
+    btScalar radiusA, radiusB;
+    triggerShape->getBoundingSphere(centre, radiusA);
+    otherShape->getBoundingSphere(centre, radiusB);
+    std::mt19937 random(26);
+    int compared = 0, touching = 0;
+    constexpr int kPoses = 3000;
+    for (int i = 0; i < kPoses; ++i) {
+        trigger.setWorldTransform(RandomPose(random, 0.7f * (radiusA + radiusB)));
+        other.setWorldTransform(RandomPose(random, 0.2f));
+        const auto* a = static_cast<const btConvexShape*>(trigger.getCollisionShape());
+        const auto* b = static_cast<const btConvexShape*>(other.getCollisionShape());
+        if (Engine::detail::ShapesTouch(*a, trigger.getWorldTransform(), *b, other.getWorldTransform(),
+                                        kTriggerTouchSlack - 2e-4f) !=
+            Engine::detail::ShapesTouch(*a, trigger.getWorldTransform(), *b, other.getWorldTransform(),
+                                        kTriggerTouchSlack + 2e-4f))
+            continue;
+        touch.Update();
+        ++compared;
+        touching += touch.touching();
+        ASSERT_EQ(touch.touching(), BulletFindsTouch(bullet, trigger, other)) << "pose " << i;
+    }
+    EXPECT_GT(compared, kPoses * 9 / 10);
+    EXPECT_GT(touching, compared / 10);
+    EXPECT_LT(touching, compared * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(TriggerTouch, TriggerTouchAnswers,
+                         ::testing::Values(ShapePair{"sphere", "sphere"}, ShapePair{"sphere", "log"},
+                                           ShapePair{"sphere", "capsule"}, ShapePair{"box", "capsule"},
+                                           ShapePair{"box", "sphere"}, ShapePair{"capsule", "log"},
+                                           ShapePair{"capsule", "capsule"}),
+                         [](const auto& info) {
+                             return std::string(info.param.trigger) + "With" + info.param.other;
+                         });
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
+           a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
+}
+
+// One world of boxes falling on a ground among capsules walking through sphere and box triggers that move
+// every step, built twice: on the runtime's dispatcher and on Bullet's own.
+struct TwinWorld {
+    btDefaultCollisionConfiguration configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btBoxShape groundShape{btVector3(20, 1, 20)};
+    btBoxShape logShape{btVector3(0.15f, 0.225f, 0.15f)};
+    btCapsuleShape characterShape{0.4f, 1.0f};
+    btSphereShape rangeShape{1.3f};
+    btBoxShape pickupShape{btVector3(0.8f, 0.7f, 0.8f)};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;  // creation order
+    std::vector<btRigidBody*> characters;
+    std::vector<btCollisionObject*> triggers;
+
+    explicit TwinWorld(bool runtimeDispatcher) {
+        if (runtimeDispatcher)
+            dispatcher = std::make_unique<Engine::detail::ContactDispatcher>(&configuration);
+        else
+            dispatcher = std::make_unique<btCollisionDispatcher>(&configuration);
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
+        world->setGravity(btVector3(0, -9.81f, 0));
+        logShape.setMargin(0.04f);
+        pickupShape.setMargin(0.04f);
+        Body(groundShape, 0, btVector3(0, -1, 0));
+        for (int i = 0; i < 24; ++i)
+            Body(logShape, 1,
+                 btVector3(-3.f + 0.5f * static_cast<float>(i % 12), 0.4f + 0.5f * static_cast<float>(i / 12),
+                           0.3f * static_cast<float>(i % 3)));
+        for (int i = 0; i < 3; ++i) {
+            btRigidBody& character =
+                Body(characterShape, 1,
+                     btVector3(-4.f + 4.f * static_cast<float>(i), 0.9f, 2.f - 2.f * static_cast<float>(i)));
+            character.setAngularFactor(0);
+            character.setActivationState(DISABLE_DEACTIVATION);
+            characters.push_back(&character);
+            for (btConvexShape* shape :
+                 {static_cast<btConvexShape*>(&rangeShape), static_cast<btConvexShape*>(&pickupShape)}) {
+                auto trigger = std::make_unique<btCollisionObject>();
+                trigger->setCollisionShape(shape);
+                trigger->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                trigger->setUserIndex(kTriggerObject);
+                trigger->setWorldTransform(character.getWorldTransform());
+                world->addCollisionObject(trigger.get());
+                triggers.push_back(trigger.get());
+                objects.push_back(std::move(trigger));
+            }
+        }
+    }
+    ~TwinWorld() {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) world->removeCollisionObject(it->get());
+    }
+    btRigidBody& Body(btCollisionShape& shape, btScalar mass, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), at);
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setUserIndex(0);  // not a trigger, as the runtime marks its bodies
+        world->addRigidBody(body.get());
+        btRigidBody& added = *body;
+        objects.push_back(std::move(body));
+        return added;
+    }
+    // The characters walk to and fro; their triggers follow them.
+    void Step(int step) {
+        for (size_t c = 0; c < characters.size(); ++c) {
+            const btScalar phase = 0.05f * static_cast<btScalar>(step) + static_cast<btScalar>(c);
+            characters[c]->setLinearVelocity(btVector3(3 * std::sin(phase), 0, 3 * std::cos(1.3f * phase)));
+        }
+        world->stepSimulation(0.02f, 0, 0.02f);
+        for (size_t t = 0; t < triggers.size(); ++t)
+            triggers[t]->setWorldTransform(characters[t / 2]->getWorldTransform());
+    }
+    int IndexOf(const btCollisionObject* object) const {
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].get() == object) return static_cast<int>(i);
+        return -1;
+    }
+    // The dispatcher's manifolds in its order, each as the creation indices of its two objects.
+    std::vector<std::pair<int, int>> Manifolds() const {
+        std::vector<std::pair<int, int>> list;
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+            list.emplace_back(IndexOf(manifold->getBody0()), IndexOf(manifold->getBody1()));
+        }
+        return list;
+    }
+};
+
+TEST(TriggerTouch, KeepsTheManifoldListAndTheMotionOfBulletsOwnDispatcherBitForBit) {
+    TwinWorld ours(true), bullet(false);
+    auto& dispatcher = static_cast<Engine::detail::ContactDispatcher&>(*ours.dispatcher);
+    size_t mostTouches = 0;
+    for (int step = 0; step < 300; ++step) {
+        ours.Step(step);
+        bullet.Step(step);
+        ASSERT_EQ(ours.Manifolds(), bullet.Manifolds()) << "step " << step;
+        mostTouches = std::max(mostTouches, dispatcher.TriggerTouches().size());
+    }
+    EXPECT_GT(mostTouches, 10u);  // the triggers met logs, characters and each other through touch tests
+    for (size_t i = 0; i < ours.objects.size(); ++i)
+        EXPECT_TRUE(SamePose(ours.objects[i]->getWorldTransform(), bullet.objects[i]->getWorldTransform()))
+            << "object " << i;
+}
+
+}  // namespace
