@@ -68,51 +68,116 @@ struct ShapePair {
     const char* other;
 };
 
+// A trigger and a static shape, as the touch test and Bullet's algorithm see them.
+struct PairScene {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher bullet{&configuration};
+    Engine::detail::ContactDispatcher ours{&configuration};
+    std::unique_ptr<btConvexShape> triggerShape, otherShape;
+    btCollisionObject trigger, other;
+
+    explicit PairScene(const ShapePair& pair)
+        : triggerShape(MakeShape(pair.trigger)), otherShape(MakeShape(pair.other)) {
+        trigger.setCollisionShape(triggerShape.get());
+        trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        trigger.setUserIndex(kTriggerObject);
+        other.setCollisionShape(otherShape.get());
+        other.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        other.setUserIndex(0);
+    }
+    // Poses within a hair of where an answer changes (touching, for two spheres, or within the slack),
+    // where two ways of measuring may round apart.
+    bool NearAnEdge() const {
+        const auto& a = *static_cast<const btConvexShape*>(trigger.getCollisionShape());
+        const auto& b = *static_cast<const btConvexShape*>(other.getCollisionShape());
+        for (btScalar edge : {btScalar(0), kTriggerTouchSlack})
+            if (Engine::detail::ShapesTouch(a, trigger.getWorldTransform(), b, other.getWorldTransform(),
+                                            edge - 2e-4f) !=
+                Engine::detail::ShapesTouch(a, trigger.getWorldTransform(), b, other.getWorldTransform(),
+                                            edge + 2e-4f))
+                return true;
+        return false;
+    }
+    btScalar Reach() const {
+        btVector3 centre;
+        btScalar a, b;
+        triggerShape->getBoundingSphere(centre, a);
+        otherShape->getBoundingSphere(centre, b);
+        return a + b;
+    }
+};
+
 class TriggerTouchAnswers : public ::testing::TestWithParam<ShapePair> {};
 
-// Seeded poses all around the touching distance; only poses within a hair of the slack, where two
-// different ways of measuring may round apart, are left out.
+// Seeded poses all around the touching distance, each a pair met for the first time.
 TEST_P(TriggerTouchAnswers, AsBulletsContactsDoForTheSamePoses) {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher bullet(&configuration);
-    Engine::detail::ContactDispatcher ours(&configuration);
-    const auto triggerShape = MakeShape(GetParam().trigger);
-    const auto otherShape = MakeShape(GetParam().other);
-    btCollisionObject trigger, other;
-    trigger.setCollisionShape(triggerShape.get());
-    trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    trigger.setUserIndex(kTriggerObject);
-    other.setCollisionShape(otherShape.get());
-    other.setUserIndex(0);
-    ASSERT_TRUE(Engine::detail::TriggerTouch::Answers(trigger, other));
-    Engine::detail::TriggerTouch touch(ours, &trigger, &other);
-
-    btVector3 centre;
-    btScalar radiusA, radiusB;
-    triggerShape->getBoundingSphere(centre, radiusA);
-    otherShape->getBoundingSphere(centre, radiusB);
+    PairScene scene(GetParam());
+    ASSERT_TRUE(Engine::detail::TriggerTouch::Answers(scene.trigger, scene.other));
     std::mt19937 random(26);
     int compared = 0, touching = 0;
     constexpr int kPoses = 3000;
     for (int i = 0; i < kPoses; ++i) {
-        trigger.setWorldTransform(RandomPose(random, 0.7f * (radiusA + radiusB)));
-        other.setWorldTransform(RandomPose(random, 0.2f));
-        const auto* a = static_cast<const btConvexShape*>(trigger.getCollisionShape());
-        const auto* b = static_cast<const btConvexShape*>(other.getCollisionShape());
-        if (Engine::detail::ShapesTouch(*a, trigger.getWorldTransform(), *b, other.getWorldTransform(),
-                                        kTriggerTouchSlack - 2e-4f) !=
-            Engine::detail::ShapesTouch(*a, trigger.getWorldTransform(), *b, other.getWorldTransform(),
-                                        kTriggerTouchSlack + 2e-4f))
-            continue;
+        scene.trigger.setWorldTransform(RandomPose(random, 0.7f * scene.Reach()));
+        scene.other.setWorldTransform(RandomPose(random, 0.2f));
+        if (scene.NearAnEdge()) continue;
+        Engine::detail::TriggerTouch touch(scene.ours, &scene.trigger, &scene.other);
         touch.Update();
         ++compared;
         touching += touch.touching();
-        ASSERT_EQ(touch.touching(), BulletFindsTouch(bullet, trigger, other)) << "pose " << i;
+        ASSERT_EQ(touch.touching(), BulletFindsTouch(scene.bullet, scene.trigger, scene.other))
+            << "pose " << i;
     }
     EXPECT_GT(compared, kPoses * 9 / 10);
     EXPECT_GT(touching, compared / 10);
     EXPECT_LT(touching, compared * 9 / 10);
+}
+
+// Seeded walks of the trigger past and through the other shape at a character's pace, turning as it goes:
+// one pair for the whole walk, so Bullet's points kept from step to step count as well.
+TEST_P(TriggerTouchAnswers, AsBulletsKeptPointsDoAlongAWalk) {
+    PairScene scene(GetParam());
+    std::mt19937 random(19);
+    std::uniform_real_distribution<btScalar> unit(-1, 1);
+    int compared = 0, changes = 0;
+    for (int walk = 0; walk < 40; ++walk) {
+        btCollisionObjectWrapper wrapA(nullptr, scene.trigger.getCollisionShape(), &scene.trigger,
+                                       scene.trigger.getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper wrapB(nullptr, scene.other.getCollisionShape(), &scene.other,
+                                       scene.other.getWorldTransform(), -1, -1);
+        scene.other.setWorldTransform(RandomPose(random, 0.2f));
+        const btVector3 start =
+            btVector3(unit(random), 0.3f * unit(random), unit(random)).normalized() * scene.Reach();
+        const btVector3 step = (-start + btVector3(unit(random), unit(random), unit(random)) * 0.5f) / 40;
+        const btQuaternion turn(btVector3(0, 1, 0), 0.05f * unit(random));
+        btTransform pose(btQuaternion(btVector3(0, 1, 0), unit(random)), start);
+        btCollisionAlgorithm* algorithm =
+            scene.bullet.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        Engine::detail::TriggerTouch touch(scene.ours, &scene.trigger, &scene.other);
+        bool was = false;
+        for (int i = 0; i < 80; ++i, pose = btTransform(pose.getRotation() * turn, pose.getOrigin() + step)) {
+            scene.trigger.setWorldTransform(pose);
+            btManifoldResult result(&wrapA, &wrapB);
+            btDispatcherInfo info;
+            algorithm->processCollision(&wrapA, &wrapB, info, &result);
+            btManifoldArray manifolds;
+            algorithm->getAllContactManifolds(manifolds);
+            bool bullet = false;
+            for (int m = 0; m < manifolds.size(); ++m)
+                for (int p = 0; p < manifolds[m]->getNumContacts(); ++p)
+                    bullet = bullet || manifolds[m]->getContactPoint(p).getDistance() <= kTriggerTouchSlack;
+            touch.Update();
+            changes += touch.touching() != was;
+            was = touch.touching();
+            if (scene.NearAnEdge()) continue;
+            ++compared;
+            EXPECT_EQ(touch.touching(), bullet) << "walk " << walk << " step " << i;
+        }
+        algorithm->~btCollisionAlgorithm();
+        scene.bullet.freeCollisionAlgorithm(algorithm);
+    }
+    EXPECT_GT(compared, 40 * 80 * 9 / 10);
+    EXPECT_GT(changes, 40);  // most walks go in and out
 }
 
 INSTANTIATE_TEST_SUITE_P(TriggerTouch, TriggerTouchAnswers,
