@@ -150,6 +150,46 @@ btScalar CoreDistance2(const btConvexShape& shape, const btVector3& local) {
             return local.length2();
     }
 }
+// The squared distance from the segment p0..p1 to the box of the given half extents at the origin. The
+// squared distance along the segment is convex and quadratic between the points where the segment crosses
+// a face's plane: the least of each piece's minimum is the answer.
+btScalar SegmentBoxDistance2(const btVector3& p0, const btVector3& p1, const btVector3& half) {
+    const btVector3 d = p1 - p0;
+    btScalar breaks[8] = {0, 1};
+    int count = 2;
+    for (int i = 0; i < 3; ++i)
+        if (d[i] != 0)
+            for (btScalar plane : {-half[i], half[i]}) {
+                const btScalar t = (plane - p0[i]) / d[i];
+                // Kept in order as they come (at most eight).
+                if (!(t > 0 && t < 1)) continue;
+                int at = count++;
+                for (; at > 0 && breaks[at - 1] > t; --at) breaks[at] = breaks[at - 1];
+                breaks[at] = t;
+            }
+    auto distance2 = [&](btScalar t) {
+        const btVector3 p = p0 + d * t;
+        const btVector3 closest(btClamped(p.x(), -half.x(), half.x()), btClamped(p.y(), -half.y(), half.y()),
+                                btClamped(p.z(), -half.z(), half.z()));
+        return (p - closest).length2();
+    };
+    btScalar best = distance2(0);
+    for (int k = 0; k + 1 < count; ++k) {
+        const btScalar t0 = breaks[k], t1 = breaks[k + 1];
+        // On this piece each axis is below, inside or above the box throughout, as at its middle.
+        const btVector3 middle = p0 + d * (0.5f * (t0 + t1));
+        btScalar a = 0, b = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(middle[i]) <= half[i]) continue;
+            const btScalar face = middle[i] > 0 ? half[i] : -half[i];
+            a += d[i] * d[i];
+            b += d[i] * (p0[i] - face);
+        }
+        const btScalar t = a > 0 ? btClamped(-b / a, t0, t1) : t0;
+        best = std::min({best, distance2(t), distance2(t1)});
+    }
+    return best;
+}
 }  // namespace
 
 bool ShapesTouch(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
@@ -160,6 +200,20 @@ bool ShapesTouch(const btConvexShape& a, const btTransform& poseA, const btConve
         // As Bullet's sphere pair measures it: the distance of the centres against the radii.
         const btScalar centres = (poseA.getOrigin() - poseB.getOrigin()).length();
         return centres <= a.getMargin() + b.getMargin() + slack;
+    }
+    const bool capsuleA = a.getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    const bool capsuleB = b.getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    if ((capsuleA && b.getShapeType() == BOX_SHAPE_PROXYTYPE) ||
+        (capsuleB && a.getShapeType() == BOX_SHAPE_PROXYTYPE)) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(capsuleA ? a : b);
+        const auto& box = static_cast<const btBoxShape&>(capsuleA ? b : a);
+        // The capsule's segment in the box's frame.
+        const btTransform toBox = (capsuleA ? poseB : poseA).inverseTimes(capsuleA ? poseA : poseB);
+        btVector3 end(0, 0, 0);
+        end[capsule.getUpAxis()] = capsule.getHalfHeight();
+        const btScalar reach = capsule.getRadius() + box.getMargin() + slack;
+        return SegmentBoxDistance2(toBox(-end), toBox(end), box.getHalfExtentsWithoutMargin()) <=
+               reach * reach;
     }
     if (!sphereA && !sphereB) return ConvexOverlap(a, poseA, b, poseB, slack);
     const btConvexShape& sphere = sphereA ? a : b;

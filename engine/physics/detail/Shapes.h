@@ -30,8 +30,8 @@ bool SphereOverlaps(const btVector3& center, float radius, const ShapeDescriptio
 bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
                    const btTransform& poseB, btScalar slack = 0);
 // True when two spheres, boxes or capsules are at most `slack` apart, measured on the shapes as Bullet's
-// contacts see them (a box's corners rounded by its margin). A sphere on either side is measured directly;
-// the other pairs go through ConvexOverlap.
+// contacts see them (a box's corners rounded by its margin). A sphere on either side and a capsule with a
+// box are measured directly; the other pairs go through ConvexOverlap.
 bool ShapesTouch(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
                  const btTransform& poseB, btScalar slack);
 
