@@ -17,13 +17,22 @@ bool Simple(int shapeType) {
     return shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == BOX_SHAPE_PROXYTYPE ||
            shapeType == CAPSULE_SHAPE_PROXYTYPE;
 }
+
+// A body whose colliders are all off (a dead character) keeps an empty compound: Bullet's compound pair
+// finds nothing and keeps no manifold for it.
+bool Empty(const btCollisionShape& shape) {
+    return shape.isCompound() && static_cast<const btCompoundShape&>(shape).getNumChildShapes() == 0;
+}
 }  // namespace
 
 bool TriggerTouch::Answers(const btCollisionObject& a, const btCollisionObject& b) {
     if (((a.getUserIndex() | b.getUserIndex()) & kTriggerObject) == 0) return false;
-    const int typeA = a.getCollisionShape()->getShapeType();
-    const int typeB = b.getCollisionShape()->getShapeType();
-    return Simple(typeA) && Simple(typeB) && !(typeA == BOX_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE);
+    const btCollisionShape& shapeA = *a.getCollisionShape();
+    const btCollisionShape& shapeB = *b.getCollisionShape();
+    const int typeA = shapeA.getShapeType(), typeB = shapeB.getShapeType();
+    if (Simple(typeA) && Simple(typeB))
+        return !(typeA == BOX_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE);
+    return (Simple(typeA) && Empty(shapeB)) || (Simple(typeB) && Empty(shapeA));
 }
 
 TriggerTouch::TriggerTouch(ContactDispatcher& dispatcher, const btCollisionObject* a,
@@ -31,16 +40,18 @@ TriggerTouch::TriggerTouch(ContactDispatcher& dispatcher, const btCollisionObjec
     : btCollisionAlgorithm(ConstructionInfo(dispatcher)),
       _owner(dispatcher),
       _objects{a, b},
-      _manifold(dispatcher.getNewManifold(a, b)) {
+      _empty(Empty(*a->getCollisionShape()) || Empty(*b->getCollisionShape())),
+      _manifold(_empty ? nullptr : dispatcher.getNewManifold(a, b)) {
     _owner.Register(*this);
 }
 
 TriggerTouch::~TriggerTouch() {
     _owner.Unregister(*this);
-    _owner.releaseManifold(_manifold);
+    if (_manifold) _owner.releaseManifold(_manifold);
 }
 
 void TriggerTouch::Update() {
+    if (_empty) return;
     const btCollisionObject& a = *_objects[0];
     const btCollisionObject& b = *_objects[1];
     // Bullet's sphere pair counts only spheres that meet; its other pairs keep points up to the contact

@@ -19,8 +19,9 @@ inline constexpr btScalar kTriggerTouchSlack = 1e-3f;
 class TriggerTouch final : public btCollisionAlgorithm {
 public:
     // The pairs it answers: a trigger with a sphere, capsule or box, except two boxes (Bullet's box pair
-    // is cheap and its persistent points decide flush faces) and compound bodies (their children keep
-    // manifolds of their own).
+    // keeps points while the boxes part, which decide some steps otherwise than a touch test), and with a
+    // body without solid colliders, which touches nothing. Compound bodies stay with Bullet: their
+    // children keep manifolds of their own.
     static bool Answers(const btCollisionObject& a, const btCollisionObject& b);
 
     TriggerTouch(ContactDispatcher& dispatcher, const btCollisionObject* a, const btCollisionObject* b);
@@ -39,15 +40,18 @@ public:
                                    btManifoldResult*) override {
         return 1;
     }
-    void getAllContactManifolds(btManifoldArray& manifolds) override { manifolds.push_back(_manifold); }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (_manifold) manifolds.push_back(_manifold);
+    }
 
 private:
     friend class ContactDispatcher;
 
     ContactDispatcher& _owner;
     const btCollisionObject* _objects[2];
-    btPersistentManifold* _manifold;
-    std::size_t _slot = 0;  // its place in the dispatcher's list of touches
+    bool _empty;                      // a side has no shape to touch
+    btPersistentManifold* _manifold;  // none when a side is empty, as with Bullet's compound pair
+    std::size_t _slot = 0;            // its place in the dispatcher's list of touches
     bool _touching = false;
 };
 

@@ -207,6 +207,7 @@ struct TwinWorld {
     btCapsuleShape characterShape{0.4f, 1.0f};
     btSphereShape rangeShape{1.3f};
     btBoxShape pickupShape{btVector3(0.8f, 0.7f, 0.8f)};
+    btCompoundShape deadShape;
     std::vector<std::unique_ptr<btCollisionObject>> objects;  // creation order
     std::vector<btRigidBody*> characters;
     std::vector<btCollisionObject*> triggers;
@@ -233,6 +234,8 @@ struct TwinWorld {
             character.setAngularFactor(0);
             character.setActivationState(DISABLE_DEACTIVATION);
             characters.push_back(&character);
+            // The third has died: its body keeps an empty compound while its triggers go on.
+            if (i == 2) character.setCollisionShape(&deadShape);
             for (btConvexShape* shape :
                  {static_cast<btConvexShape*>(&rangeShape), static_cast<btConvexShape*>(&pickupShape)}) {
                 auto trigger = std::make_unique<btCollisionObject>();
