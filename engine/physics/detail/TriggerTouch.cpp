@@ -1,7 +1,6 @@
 #include "engine/physics/detail/TriggerTouch.h"
 
 #include "engine/physics/detail/ContactDispatcher.h"
-#include "engine/physics/detail/Proxies.h"
 #include "engine/physics/detail/Shapes.h"
 
 namespace Engine::detail {
@@ -26,7 +25,9 @@ bool Empty(const btCollisionShape& shape) {
 }  // namespace
 
 bool TriggerTouch::Answers(const btCollisionObject& a, const btCollisionObject& b) {
-    if (((a.getUserIndex() | b.getUserIndex()) & kTriggerObject) == 0) return false;
+    // A trigger is an object without contact response (the world's triggers are the only such objects).
+    if (((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0)
+        return false;
     const btCollisionShape& shapeA = *a.getCollisionShape();
     const btCollisionShape& shapeB = *b.getCollisionShape();
     const int typeA = shapeA.getShapeType(), typeB = shapeB.getShapeType();

@@ -228,14 +228,14 @@ struct TwinWorld {
                  btVector3(-3.f + 0.5f * static_cast<float>(i % 12), 0.4f + 0.5f * static_cast<float>(i / 12),
                            0.3f * static_cast<float>(i % 3)));
         for (int i = 0; i < 3; ++i) {
+            // The third has died: its body keeps an empty compound while its triggers go on.
+            btCollisionShape& shape = i == 2 ? static_cast<btCollisionShape&>(deadShape) : characterShape;
             btRigidBody& character =
-                Body(characterShape, 1,
+                Body(shape, 1,
                      btVector3(-4.f + 4.f * static_cast<float>(i), 0.9f, 2.f - 2.f * static_cast<float>(i)));
             character.setAngularFactor(0);
             character.setActivationState(DISABLE_DEACTIVATION);
             characters.push_back(&character);
-            // The third has died: its body keeps an empty compound while its triggers go on.
-            if (i == 2) character.setCollisionShape(&deadShape);
             for (btConvexShape* shape :
                  {static_cast<btConvexShape*>(&rangeShape), static_cast<btConvexShape*>(&pickupShape)}) {
                 auto trigger = std::make_unique<btCollisionObject>();
