@@ -22,6 +22,7 @@
 #include "engine/services/PrefsPending.h"
 #include "engine/services/RetriedCommit.h"
 #include "engine/services/SqliteFile.h"
+#include "engine/services/WalCheckpointer.h"
 
 namespace Engine {
 
@@ -45,6 +46,8 @@ struct PrefsStore::Impl {
     int batchDepth = 0;
     // Commits the pending writes, with one line for a long lock rather than one per write.
     RetriedCommit retried{"Prefs"};
+    // Set for a file open for writing: its log is copied back off the game's thread.
+    std::unique_ptr<WalCheckpointer> checkpointer;
     mutable std::mutex mutex;
 
     ~Impl() {
@@ -56,6 +59,8 @@ struct PrefsStore::Impl {
     }
 
     void Disconnect() {
+        if (checkpointer) checkpointer->Detach(db);
+        checkpointer.reset();
         for (sqlite3_stmt* stmt : {select, write, remove, removeAll}) sqlite3_finalize(stmt);
         select = write = remove = removeAll = nullptr;
         retried.Release();
@@ -146,6 +151,8 @@ struct PrefsStore::Impl {
             return ConnectInMemory();
         }
         persistent = true;
+        checkpointer = std::make_unique<WalCheckpointer>(file);
+        checkpointer->Attach(db);
     }
 
     std::string Where() const { return persistent ? file.string() : std::string("the in-memory store"); }
