@@ -2,6 +2,7 @@
 #include "game/levelend/LevelEndCharacterManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/animation/Animator.h"
 #include "engine/data/Reflector.h"
@@ -146,11 +147,16 @@ void LevelEndCharacterManager::MoveCharactersToRankingPositions() {
 
 std::vector<Engine::Transform*> LevelEndCharacterManager::SortByDistance(
     const std::vector<Engine::Transform*>& transformList, const Engine::Vector3& targetVector) {
-    std::vector<Engine::Transform*> sorted = transformList;
-    std::stable_sort(
-        sorted.begin(), sorted.end(), [&](const Engine::Transform* a, const Engine::Transform* b) {
-            return glm::distance(a->position(), targetVector) < glm::distance(b->position(), targetVector);
-        });
+    // Each distance once, not once per comparison: a world position may be computed on demand.
+    std::vector<std::pair<float, Engine::Transform*>> keyed;
+    keyed.reserve(transformList.size());
+    for (Engine::Transform* entry : transformList)
+        keyed.emplace_back(glm::distance(entry->position(), targetVector), entry);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Engine::Transform*> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto& [distance, entry] : keyed) sorted.push_back(entry);
     return sorted;
 }
 
