@@ -122,8 +122,7 @@ private:
     double StateSpeed(int state) const;
     // Samples the playing clips into the model's nodes (in AnimatorPose.cpp).
     void ApplyPose();
-    void SamplePlaying(const Playing& playing, std::vector<NodePose>& pose,
-                       const std::vector<bool>* only) const;
+    void SamplePlaying(const Playing& playing, std::vector<NodePose>& pose, bool gameplayOnly) const;
 
     AnimatorController* _bound = nullptr;
     std::vector<Value> _values;

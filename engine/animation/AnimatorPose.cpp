@@ -11,28 +11,28 @@ namespace Engine {
 
 namespace {
 
-void Blend(std::vector<NodePose>& into, const std::vector<NodePose>& other, float weight,
-           const std::vector<bool>* only) {
-    for (size_t i = 0; i < into.size(); ++i) {
-        if (only && (i >= only->size() || !(*only)[i])) continue;
-        into[i].translation = glm::mix(into[i].translation, other[i].translation, weight);
-        into[i].rotation = glm::slerp(into[i].rotation, other[i].rotation, weight);
-        into[i].scale = glm::mix(into[i].scale, other[i].scale, weight);
-    }
+void BlendNode(NodePose& into, const NodePose& other, float weight) {
+    into.translation = glm::mix(into.translation, other.translation, weight);
+    into.rotation = glm::slerp(into.rotation, other.rotation, weight);
+    into.scale = glm::mix(into.scale, other.scale, weight);
 }
 
 }  // namespace
 
-// A state without a clip holds the model's rest pose. With `only`, just the nodes it marks are sampled.
-void Animator::SamplePlaying(const Playing& playing, std::vector<NodePose>& pose,
-                             const std::vector<bool>* only) const {
-    _model->RestPose(pose);
+// A state without a clip holds the model's rest pose. With `gameplayOnly`, just the nodes gameplay reads
+// are set.
+void Animator::SamplePlaying(const Playing& playing, std::vector<NodePose>& pose, bool gameplayOnly) const {
+    _model->RestPose(pose, gameplayOnly);
     const AnimatorState& state = _bound->states[playing.state];
     const AnimationClip* clip = state.clip.empty() ? nullptr : _model->model->FindClip(state.clip);
     if (!clip) return;
     double normalized = Normalized(playing);
     normalized = state.loop ? normalized - std::floor(normalized) : std::min(normalized, 1.0);
-    clip->Sample(static_cast<float>(normalized * clip->duration), pose, only);
+    const auto time = static_cast<float>(normalized * clip->duration);
+    if (gameplayOnly)
+        clip->SampleChannels(time, pose, _model->ChannelsReadByGameplay(*clip));
+    else
+        clip->Sample(time, pose);
 }
 
 void Animator::ApplyPose() {
@@ -42,14 +42,19 @@ void Animator::ApplyPose() {
         if (auto* found = gameObject().GetComponentInChildren<ModelInstance>(true)) _model = found;
     }
     if (!_model || !_model->model || _current.state < 0) return;
+    // Headless runs sample, blend and apply only the nodes gameplay reads.
     const bool gameplayOnly = !Runtime::Current().options().poseEveryModelNode;
     if (gameplayOnly && !_model->HasNodesReadByGameplay()) return;
-    // Headless runs sample and blend only the nodes they apply.
-    const std::vector<bool>* only = gameplayOnly ? &_model->NodesReadByGameplay() : nullptr;
-    SamplePlaying(_current, _pose, only);
+    SamplePlaying(_current, _pose, gameplayOnly);
     if (_inTransition) {
-        SamplePlaying(_next, _fadeInPose, only);
-        Blend(_pose, _fadeInPose, TransitionWeight(), only);
+        SamplePlaying(_next, _fadeInPose, gameplayOnly);
+        const float weight = TransitionWeight();
+        if (gameplayOnly) {
+            for (int i : _model->NodesReadByGameplay())
+                if (static_cast<size_t>(i) < _pose.size()) BlendNode(_pose[i], _fadeInPose[i], weight);
+        } else {
+            for (size_t i = 0; i < _pose.size(); ++i) BlendNode(_pose[i], _fadeInPose[i], weight);
+        }
     }
     _model->ApplyPose(_pose, gameplayOnly);
 }

@@ -11,9 +11,8 @@ int Width(AnimationPath path) {
 }
 
 Vector4 Read(const std::vector<float>& values, size_t at, int width) {
-    Vector4 v(0);
-    for (int i = 0; i < width; ++i) v[i] = values[at + i];
-    return v;
+    const float* v = values.data() + at;
+    return width == 4 ? Vector4(v[0], v[1], v[2], v[3]) : Vector4(v[0], v[1], v[2], 0);
 }
 
 Vector4 Finish(Vector4 v, AnimationPath path) {
@@ -64,24 +63,35 @@ Vector4 AnimationChannel::Sample(float time) const {
     return Finish(value(key), path);
 }
 
-void AnimationClip::Sample(float time, std::vector<NodePose>& poses, const std::vector<bool>* only) const {
-    for (const AnimationChannel& channel : channels) {
-        if (channel.node < 0 || channel.node >= static_cast<int>(poses.size())) continue;
-        if (only && (channel.node >= static_cast<int>(only->size()) || !(*only)[channel.node])) continue;
-        const Vector4 v = channel.Sample(time);
-        NodePose& pose = poses[channel.node];
-        switch (channel.path) {
-            case AnimationPath::Translation:
-                pose.translation = Vector3(v);
-                break;
-            case AnimationPath::Rotation:
-                pose.rotation = Quaternion(v.w, v.x, v.y, v.z);
-                break;
-            case AnimationPath::Scale:
-                pose.scale = Vector3(v);
-                break;
-        }
+namespace {
+
+void Write(const AnimationChannel& channel, float time, std::vector<NodePose>& poses) {
+    if (channel.node < 0 || channel.node >= static_cast<int>(poses.size())) return;
+    const Vector4 v = channel.Sample(time);
+    NodePose& pose = poses[channel.node];
+    switch (channel.path) {
+        case AnimationPath::Translation:
+            pose.translation = Vector3(v);
+            break;
+        case AnimationPath::Rotation:
+            pose.rotation = Quaternion(v.w, v.x, v.y, v.z);
+            break;
+        case AnimationPath::Scale:
+            pose.scale = Vector3(v);
+            break;
     }
+}
+
+}  // namespace
+
+void AnimationClip::Sample(float time, std::vector<NodePose>& poses) const {
+    for (const AnimationChannel& channel : channels) Write(channel, time, poses);
+}
+
+void AnimationClip::SampleChannels(float time, std::vector<NodePose>& poses,
+                                   const std::vector<int>& which) const {
+    for (int index : which)
+        if (index >= 0 && index < static_cast<int>(channels.size())) Write(channels[index], time, poses);
 }
 
 }  // namespace Engine

@@ -39,8 +39,10 @@ struct AnimationClip {
     std::vector<AnimationChannel> channels;
 
     // Writes every channel's value at `time` into `poses` (indexed by node); nodes without a channel keep
-    // what they had. With `only`, just the channels of the nodes it marks.
-    void Sample(float time, std::vector<NodePose>& poses, const std::vector<bool>* only = nullptr) const;
+    // what they had.
+    void Sample(float time, std::vector<NodePose>& poses) const;
+    // The same for the listed channels only (indices into `channels`).
+    void SampleChannels(float time, std::vector<NodePose>& poses, const std::vector<int>& which) const;
 };
 
 }  // namespace Engine

@@ -53,6 +53,8 @@ void ModelInstance::EngineAwake() {
         Log::Error("ModelInstance on '{}': model '{}' has no node '{}'.", gameObject().name(), model->path(),
                    node);
     }
+    for (size_t i = 0; i < count; ++i)
+        if (_partOf[i] && _readByGameplay[i]) _nodesReadByGameplay.push_back(static_cast<int>(i));
 }
 
 void ModelInstance::EngineActivate() {
@@ -69,7 +71,6 @@ void ModelInstance::AdoptAuthored(int index, int top, std::vector<Transform*>& a
         if (source.name.empty() || !candidate || candidate->gameObject().name() != source.name) continue;
         adopted[index] = candidate;
         candidate = nullptr;
-        _anyReadByGameplay = true;
         for (int at = index; at >= 0 && at != top && !_readByGameplay[at]; at = model->nodes[at].parent)
             _readByGameplay[at] = true;
         break;
@@ -149,24 +150,40 @@ bool ModelInstance::IsReadByGameplay(int index) const {
     return index >= 0 && index < static_cast<int>(_readByGameplay.size()) && _readByGameplay[index];
 }
 
+const std::vector<int>& ModelInstance::ChannelsReadByGameplay(const AnimationClip& clip) const {
+    for (const auto& [listed, channels] : _channelsReadByGameplay)
+        if (listed == &clip) return channels;
+    std::vector<int> channels;
+    for (size_t c = 0; c < clip.channels.size(); ++c)
+        if (IsReadByGameplay(clip.channels[c].node) && HasNode(clip.channels[c].node))
+            channels.push_back(static_cast<int>(c));
+    return _channelsReadByGameplay.emplace_back(&clip, std::move(channels)).second;
+}
+
 void ModelInstance::ApplyPose(const std::vector<NodePose>& poses, bool readByGameplayOnly) {
-    const size_t count = std::min(poses.size(), _partOf.size());
-    for (size_t i = 0; i < count; ++i) {
-        if (!_partOf[i] || (readByGameplayOnly && !_readByGameplay[i])) continue;
+    auto apply = [&](size_t i) {
         const NodePose& pose = poses[i];
         if (!_nodes[i]) {
             if (pose.translation != _poses[i].translation || pose.rotation != _poses[i].rotation ||
                 pose.scale != _poses[i].scale)
                 SetPose(i, pose);
-            continue;
+            return;
         }
         Transform& t = *_nodes[i];
-        if (&t == &transform()) continue;
+        if (&t == &transform()) return;
         // Each change marks the node's subtree moved: a part the clip holds still is left alone.
         if (t.localPosition() != pose.translation || t.localRotation() != pose.rotation)
             t.SetLocalPositionAndRotation(pose.translation, pose.rotation);
         if (t.localScale() != pose.scale) t.SetLocalScale(pose.scale);
+    };
+    const size_t count = std::min(poses.size(), _partOf.size());
+    if (readByGameplayOnly) {
+        for (int i : _nodesReadByGameplay)
+            if (static_cast<size_t>(i) < count) apply(static_cast<size_t>(i));
+        return;
     }
+    for (size_t i = 0; i < count; ++i)
+        if (_partOf[i]) apply(i);
 }
 
 void ModelInstance::SkinMatrices(int skin, std::vector<Matrix4>& out) const {
@@ -184,10 +201,17 @@ void ModelInstance::SkinMatrices(int skin, std::vector<Matrix4>& out) const {
     }
 }
 
-void ModelInstance::RestPose(std::vector<NodePose>& out) const {
+void ModelInstance::RestPose(std::vector<NodePose>& out, bool readByGameplayOnly) const {
     out.resize(model ? model->nodes.size() : 0);
-    for (size_t i = 0; i < out.size(); ++i)
+    auto rest = [&](size_t i) {
         out[i] = {model->nodes[i].translation, model->nodes[i].rotation, model->nodes[i].scale};
+    };
+    if (readByGameplayOnly) {
+        for (int i : _nodesReadByGameplay)
+            if (static_cast<size_t>(i) < out.size()) rest(static_cast<size_t>(i));
+        return;
+    }
+    for (size_t i = 0; i < out.size(); ++i) rest(i);
 }
 
 ENGINE_REGISTER_COMPONENT(ModelInstance, Component);

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/model/Model.h"
@@ -38,9 +39,12 @@ public:
     // Whether gameplay reads the node: an authored attachment point, or above one. These nodes are objects;
     // headless runs pose only these.
     bool IsReadByGameplay(int index) const;
-    bool HasNodesReadByGameplay() const { return _anyReadByGameplay; }
-    // Per model node, whether gameplay reads it (see IsReadByGameplay).
-    const std::vector<bool>& NodesReadByGameplay() const { return _readByGameplay; }
+    bool HasNodesReadByGameplay() const { return !_nodesReadByGameplay.empty(); }
+    // The model nodes of this instance that gameplay reads, in model order.
+    const std::vector<int>& NodesReadByGameplay() const { return _nodesReadByGameplay; }
+    // The channels of `clip` (indices into its channels) that move a node gameplay reads; listed once per
+    // clip, since which nodes gameplay reads is settled when the instance is built.
+    const std::vector<int>& ChannelsReadByGameplay(const AnimationClip& clip) const;
     // Sets the local pose of every node of this instance (of those read by gameplay when
     // `readByGameplayOnly`).
     void ApplyPose(const std::vector<NodePose>& poses, bool readByGameplayOnly);
@@ -48,8 +52,9 @@ public:
     // one per joint: a vertex drawn at sum(weight * matrix * position) follows its joints. A joint not part
     // of this instance takes the instance object's matrix.
     void SkinMatrices(int skin, std::vector<Matrix4>& out) const;
-    // The model's rest pose, one entry per model node.
-    void RestPose(std::vector<NodePose>& out) const;
+    // The model's rest pose, one entry per model node (only those read by gameplay set when
+    // `readByGameplayOnly`; the others keep what they held).
+    void RestPose(std::vector<NodePose>& out, bool readByGameplayOnly = false) const;
 
 protected:
     void EngineAwake() override;
@@ -67,7 +72,8 @@ private:
     std::vector<bool> _poseIsIdentity;   // most single-node models: the node is drawn at the object
     std::vector<bool> _partOf;
     std::vector<bool> _readByGameplay;
-    bool _anyReadByGameplay = false;
+    std::vector<int> _nodesReadByGameplay;  // those of _readByGameplay that are part of this instance
+    mutable std::vector<std::pair<const AnimationClip*, std::vector<int>>> _channelsReadByGameplay;
     bool _built = false;
 };
 

@@ -154,6 +154,28 @@ TEST_P(ModelInstanceTest, RunsThatDrawNothingPoseOnlyTheNodesGameplayReads) {
     EXPECT_NEAR(ArmY(), 1.5f, 1e-4f);  // the held waver's arm is read, and posed in either run
 }
 
+TEST_P(ModelInstanceTest, EachClipListsItsOwnChannelsThatMoveNodesGameplayReads) {
+    // Root (0), Arm (1) and Hand (2) are read, Body (3) is not; node 9 is none of the model's.
+    auto clipOf = [](std::vector<int> nodes) {
+        Engine::AnimationClip clip;
+        for (int node : nodes) {
+            Engine::AnimationChannel channel;
+            channel.node = node;
+            clip.channels.push_back(channel);
+        }
+        return clip;
+    };
+    const Engine::AnimationClip first = clipOf({3, 1, 2, 9});
+    const Engine::AnimationClip second = clipOf({2, 3});
+    const Engine::AnimationClip none = clipOf({3, 9});
+    using Channels = std::vector<int>;
+    EXPECT_EQ(instance->ChannelsReadByGameplay(first), (Channels{1, 2}));
+    EXPECT_EQ(instance->ChannelsReadByGameplay(second), (Channels{0}));
+    EXPECT_EQ(instance->ChannelsReadByGameplay(none), (Channels{}));
+    EXPECT_EQ(instance->ChannelsReadByGameplay(first), (Channels{1, 2})) << "asked again";
+    EXPECT_EQ(instance->NodesReadByGameplay(), (Channels{0, 1, 2}));
+}
+
 TEST(ModelNamedByATemplate, AMissingOrTruncatedFileEndsInAnErrorNamingIt) {
     Engine::Runtime runtime{Options(false)};
     runtime.Startup();

@@ -99,13 +99,19 @@ TEST_F(ModelAsset, SamplesTheClipWithLinearStepAndCubicSplineKeys) {
     }
 }
 
-TEST_F(ModelAsset, SamplingOnlyMarkedNodesLeavesTheOthersAsTheyWere) {
+TEST_F(ModelAsset, SamplingOnlyListedChannelsLeavesTheOthersAsTheyWere) {
     const Engine::AnimationClip* wave = Waving().FindClip("Wave");
     ASSERT_NE(wave, nullptr);
+    std::vector<int> theHands;
+    for (size_t c = 0; c < wave->channels.size(); ++c)
+        if (wave->channels[c].node == 2) theHands.push_back(static_cast<int>(c));
+    ASSERT_FALSE(theHands.empty());
     std::vector<Engine::NodePose> poses(4);
-    const std::vector<bool> onlyTheHand{false, false, true, false};
-    wave->Sample(0.5f, poses, &onlyTheHand);
+    wave->SampleChannels(0.5f, poses, theHands);
     EXPECT_EQ(poses[1].translation, Engine::Vector3(0, 0, 0));  // the arm's channel is skipped
+    EXPECT_NEAR(poses[2].scale.x, 1.5f, 1e-4f);
+    theHands.push_back(static_cast<int>(wave->channels.size()));  // past the end: ignored
+    wave->SampleChannels(0.5f, poses, theHands);
     EXPECT_NEAR(poses[2].scale.x, 1.5f, 1e-4f);
 }
 
