@@ -50,7 +50,7 @@ public:
             if (instances.empty()) continue;
             std::int8_t& known = Relation(type, target);
             if (known < 0) known = Resolve<T>(instances);
-            if (known != 0) visit(instances);
+            if (known > 0) visit(instances);  // unknown only while the list holds none alive
         }
     }
 
