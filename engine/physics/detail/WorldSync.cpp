@@ -63,7 +63,8 @@ void World::Sync() {
     const bool reparented = hierarchy != _syncedHierarchy;
     _syncedHierarchy = hierarchy;
     if (_dirtyBodies.empty() && Transform::ChangedWatched().empty()) return;
-    if (_holes > 0) Compact();
+    // The lists skip their holes; closing them moves every entry, so it waits until they are many.
+    if (_holes * 8 > _bodies.size() + _colliders.size()) Compact();
     PushChanged(reparented);
     _retiredShapes.clear();
 }
