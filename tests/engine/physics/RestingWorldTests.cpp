@@ -167,7 +167,7 @@ TEST_P(RestingWorldBatchTest, StepsPilesThatSleepWakeAndSleepAgainExactlyAsBulle
 
 INSTANTIATE_TEST_SUITE_P(SolverBatches, RestingWorldBatchTest, testing::Values(128, 4, 1));
 
-TEST(RestingWorldTest, TakesOnlyBodiesAsleepAndStillForAtRest) {
+TEST(RestingWorldTest, TakesOnlyBodiesAsleepStillAndWithoutForceForAtRest) {
     btBoxShape shape(btVector3(1, 1, 1));
     btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &shape, btVector3(1, 1, 1)));
     using Engine::detail::RestingWorld;
@@ -180,6 +180,15 @@ TEST(RestingWorldTest, TakesOnlyBodiesAsleepAndStillForAtRest) {
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.setLinearVelocity(btVector3(1e-6f, 0, 0));
     EXPECT_FALSE(RestingWorld::AtRest(body));
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    // A force waits for the next step; Bullet clears it at the end of each.
+    body.applyCentralForce(btVector3(0, 1e-6f, 0));
+    EXPECT_FALSE(RestingWorld::AtRest(body));
+    body.clearForces();
+    body.applyTorque(btVector3(1e-6f, 0, 0));
+    EXPECT_FALSE(RestingWorld::AtRest(body));
+    body.clearForces();
+    EXPECT_TRUE(RestingWorld::AtRest(body));
 }
 
 }  // namespace
