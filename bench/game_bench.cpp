@@ -160,6 +160,37 @@ void BM_Level(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(physics.colliders);
 }
 
+// Every shipped level loaded in turn without playing it, each `range(0)` times (the first straight after
+// the level before, the others reloads of it, as BM_Level loads it): the load figures alone over many
+// loads, and a loop a profiler can sample without the play around it.
+void BM_LoadEveryLevel(benchmark::State& state) {
+    Session& session = SessionAtSuccess();
+    const int levels = static_cast<int>(LM::Databases::PrefabLevelDatabase::Instance()->Levels().size());
+    const int loadsPerLevel = static_cast<int>(state.range(0));
+    std::vector<double> first, reloads, teardowns, loadSteps, starts;
+    for (auto _ : state) {
+        const double start = Engine::ThreadCpuSeconds();
+        for (int index = 0; index < levels; ++index)
+            for (int load = 0; load < loadsPerLevel; ++load) {
+                const LoadFigures figures = TimedLoad(session, index);
+                (load == 0 ? first : reloads).push_back(figures.levelLoadMs);
+                teardowns.push_back(figures.teardownMs);
+                loadSteps.push_back(figures.loadStepMs);
+                starts.push_back(figures.startMs);
+            }
+        state.SetIterationTime(Engine::ThreadCpuSeconds() - start);
+    }
+    state.counters["first_load_median_ms"] = Median(first);
+    state.counters["first_load_max_ms"] = Quantile(first, 1);
+    if (!reloads.empty()) {
+        state.counters["reload_median_ms"] = Median(reloads);
+        state.counters["reload_max_ms"] = Quantile(reloads, 1);
+    }
+    state.counters["load_step_median_ms"] = Median(loadSteps);
+    state.counters["load_teardown_median_ms"] = Median(teardowns);
+    state.counters["load_start_median_ms"] = Median(starts);
+}
+
 // The cost of the timing itself: one level played with the phase record attached and detached in turns
 // of six frames (a whole cycle of 60 Hz frames over 50 Hz fixed steps).
 void BM_PhaseTimingOverhead(benchmark::State& state) {
@@ -209,6 +240,12 @@ int main(int argc, char** argv) {
     auto* level = benchmark::RegisterBenchmark("BM_Level", BM_Level);
     level->Iterations(1)->Repetitions(kRounds)->UseManualTime()->Unit(benchmark::kMicrosecond);
     for (int i = 0; i < levels; ++i) level->Arg(i);
+    benchmark::RegisterBenchmark("BM_LoadEveryLevel", BM_LoadEveryLevel)
+        ->Arg(1)
+        ->Arg(3)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     // On the last level of the shipped list.
     benchmark::RegisterBenchmark("BM_PhaseTimingOverhead", BM_PhaseTimingOverhead)
         ->Arg(levels - 1)

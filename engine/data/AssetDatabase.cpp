@@ -76,7 +76,9 @@ AssetDatabase::AssetDatabase() {
     _byRoot.resize(_roots.size());
 }
 
-AssetDatabase::~AssetDatabase() = default;
+AssetDatabase::~AssetDatabase() {
+    while (!_keptTrees.empty()) _keptTrees.front()->DropKept();
+}
 
 AssetDatabase& AssetDatabase::Current() {
     return Runtime::Current().Get<AssetDatabase>();
@@ -110,7 +112,15 @@ bool AssetDatabase::DirectoryExists(int root, std::string_view path) const {
     return std::filesystem::is_directory(_roots[root] / std::string(path), error);
 }
 
+ContentKey ContentKey::Of(std::string_view text) {
+    return {text.size(), std::hash<std::string_view>{}(text)};
+}
+
 Json AssetDatabase::ReadDocument(int root, std::string_view path) const {
+    return ParseDocument(ReadText(root, path), FileName(path));
+}
+
+std::string AssetDatabase::ReadText(int root, std::string_view path) const {
     const std::string name = FileName(path);
     auto file = FilePath(root, path);
     if (!file) throw Exception(name + ": no such file in the asset roots");
@@ -120,6 +130,10 @@ Json AssetDatabase::ReadDocument(int root, std::string_view path) const {
     in.seekg(0);
     if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
         throw Exception(name + ": cannot be read");
+    return text;
+}
+
+Json AssetDatabase::ParseDocument(const std::string& text, const std::string& name) {
     try {
         return Json::parse(text, nullptr, true, true);
     } catch (const Json::exception& e) {  // a syntax fault, or a number out of range ("1e400")
@@ -174,8 +188,9 @@ Asset* AssetDatabase::LoadFile(int root, const std::string& path) {
             if (_loadDepth == 1) _loadJournal.clear();
             return asset;
         }
-        Json document = ReadDocument(root, path);
         const std::string file = FileName(path);
+        const std::string text = ReadText(root, path);
+        Json document = ParseDocument(text, file);
         if (!document.is_object()) throw Exception(file + ": $: expected an object");
         std::unique_ptr<Asset> owned;
         if (document.contains("type")) {
@@ -195,7 +210,7 @@ Asset* AssetDatabase::LoadFile(int root, const std::string& path) {
         _loadJournal.emplace_back(root, path);
 
         if (auto* tree = dynamic_cast<ObjectTreeAsset*>(asset)) {
-            tree->Compile(std::move(document));
+            tree->Compile(std::move(document), ContentKey::Of(text));
         } else {
             AssetReadContext context(*this);
             const std::string base = "$.fields";
@@ -271,7 +286,27 @@ size_t AssetDatabase::ReleaseUnused() {
         for (auto& [path, asset] : byRoot)
             if (auto* tree = dynamic_cast<ObjectTreeAsset*>(asset.get()); tree && tree->ReleaseUnused())
                 ++released;
+    DropOverBudget();
     return released;
+}
+
+void AssetDatabase::SetKeptTreeBudget(size_t bytes) {
+    _keptTreeBudget = bytes;
+    DropOverBudget();
+}
+
+AssetDatabase::KeptList::iterator AssetDatabase::Keep(ObjectTreeAsset& asset, size_t bytes) {
+    _keptTreeBytes += bytes;
+    return _keptTrees.insert(_keptTrees.end(), &asset);
+}
+
+void AssetDatabase::Unkeep(KeptList::iterator at, size_t bytes) {
+    _keptTreeBytes -= bytes;
+    _keptTrees.erase(at);
+}
+
+void AssetDatabase::DropOverBudget() {
+    while (_keptTreeBytes > _keptTreeBudget && !_keptTrees.empty()) _keptTrees.front()->DropKept();
 }
 
 size_t AssetDatabase::assetCount() const {

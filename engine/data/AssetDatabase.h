@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,15 @@ namespace Engine {
 
 class Template;
 class SceneAsset;
+class ObjectTreeAsset;
+
+// What a file held when it was read: its size and a hash of its bytes.
+struct ContentKey {
+    size_t size = 0;
+    size_t hash = 0;
+    static ContentKey Of(std::string_view text);
+    bool operator==(const ContentKey&) const = default;
+};
 
 // Reads an asset from a file that is not JSON; `name` is the file name to use in messages.
 using FileAssetReader = std::unique_ptr<Asset> (*)(const std::filesystem::path& file,
@@ -64,10 +74,17 @@ public:
     };
     const std::vector<ResourceFolder>& resourceFolders();
 
-    // Drops the compiled trees (templates, scene files) that no live object or loaded scene uses; they are
-    // read again on next use. Assets themselves stay, so every pointer to them stays valid.
+    // Releases the compiled trees (templates, scene files) that no live object or loaded scene uses. A
+    // released tree is kept, up to keptTreeBudget() bytes of the files they came from, the least recently
+    // released dropped first: its next use reads the file again and takes the kept tree back when the file
+    // and every template compiled into it are unchanged, else compiles the file anew. Assets themselves
+    // stay, so every pointer to them stays valid.
     size_t ReleaseUnused();
     size_t assetCount() const;
+    size_t keptTreeBudget() const { return _keptTreeBudget; }
+    void SetKeptTreeBudget(size_t bytes);
+    // The bytes of the files whose released trees are kept.
+    size_t keptTreeBytes() const { return _keptTreeBytes; }
 
     // The file for `path` in a root, when it exists.
     std::optional<std::filesystem::path> FilePath(int root, std::string_view path) const;
@@ -75,6 +92,9 @@ public:
     bool DirectoryExists(int root, std::string_view path) const;
     // Parses a file; invalid JSON raises Engine::Exception naming the file.
     Json ReadDocument(int root, std::string_view path) const;
+    // The bytes of a file, and their parse; `name` names the file in messages.
+    std::string ReadText(int root, std::string_view path) const;
+    static Json ParseDocument(const std::string& text, const std::string& name);
     // "Prefabs/Log.json", the file name used in messages ("Models/Tree.glb" for a file with a reader).
     static std::string FileName(std::string_view path);
 
@@ -82,6 +102,13 @@ public:
     std::vector<std::string>& compileStack() { return _compileStack; }
 
 private:
+    friend class ObjectTreeAsset;
+    // The kept trees, least recently released first.
+    using KeptList = std::list<ObjectTreeAsset*>;
+    KeptList::iterator Keep(ObjectTreeAsset& asset, size_t bytes);
+    void Unkeep(KeptList::iterator at, size_t bytes);
+    void DropOverBudget();
+
     Asset* LoadFile(int root, const std::string& path);
     std::unique_ptr<Asset> ReadConfigurationAsset(Json& document, int root, const std::string& path);
     void Forget(int root, const std::string& path);
@@ -93,6 +120,11 @@ private:
     std::vector<std::pair<int, std::string>> _loadJournal;  // assets added by loads still running
     int _loadDepth = 0;
     std::vector<std::string> _compileStack;
+    KeptList _keptTrees;
+    size_t _keptTreeBytes = 0;
+    // Holds every shipped template and level file a few times over; a compiled tree takes some five to ten
+    // times the bytes of its file.
+    size_t _keptTreeBudget = size_t{2} << 20;
 };
 
 }  // namespace Engine

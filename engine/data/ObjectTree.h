@@ -3,6 +3,7 @@
 // kept document; they are read through each component's Reflect.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,8 +57,17 @@ struct TreeObject {
     std::vector<TreeOverride> overrides;
 };
 
+// A template whose compiled tree went into compiling another (an instance entry places it, or an override
+// reaches into it), with the version it had.
+struct TreeDependency {
+    Template* nested = nullptr;
+    uint64_t version = 0;
+};
+
 struct ObjectTree {
-    std::string file;  // "Prefabs/Log.json"
+    std::string file;      // "Prefabs/Log.json"
+    uint64_t version = 0;  // unique to each compile in the process
+    std::vector<TreeDependency> dependencies;
     Json document;
     std::vector<TreeObject> objects;  // in file order, parents before children
     std::vector<int> roots;           // one for a template, the "objects" of a scene

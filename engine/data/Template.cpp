@@ -7,8 +7,6 @@
 
 namespace Engine {
 
-ObjectTreeAsset::~ObjectTreeAsset() = default;
-
 namespace {
 
 // Marks a tree as being compiled for as long as it lives, so that a template nesting itself is caught.
@@ -33,23 +31,58 @@ private:
 
 }  // namespace
 
-const ObjectTree& ObjectTreeAsset::Tree() {
-    if (_tree) return *_tree;
-    return Compile(AssetDatabase::Current().ReadDocument(rootIndex(), path()));
+ObjectTreeAsset::~ObjectTreeAsset() {
+    DropKept();
 }
 
-const ObjectTree& ObjectTreeAsset::Compile(Json document) {
+const ObjectTree& ObjectTreeAsset::Tree() {
+    if (_tree) return *_tree;
+    const std::string file = AssetDatabase::FileName(path());
+    if (_compiling) throw Exception(file + ": $: the file nests itself");
+    const std::string text = AssetDatabase::Current().ReadText(rootIndex(), path());
+    const ContentKey source = ContentKey::Of(text);
+    if (auto kept = TakeKeptIfCurrent(source)) {
+        _tree = std::move(kept);
+        return *_tree;
+    }
+    return Compile(AssetDatabase::ParseDocument(text, file), source);
+}
+
+std::unique_ptr<ObjectTree> ObjectTreeAsset::TakeKeptIfCurrent(const ContentKey& source) {
+    if (!_kept) return nullptr;
+    std::unique_ptr<ObjectTree> kept = std::move(_kept);
+    DropKept();
+    if (source != _source) return nullptr;
+    // The templates it was compiled against come back (or compile anew) first; marked as compiling, so
+    // that a nested file changed to nest this one is refused as on a first compile.
+    Compiling compiling(_compiling, path());
+    for (const TreeDependency& dependency : kept->dependencies)
+        if (dependency.nested->Tree().version != dependency.version) return nullptr;
+    return kept;
+}
+
+const ObjectTree& ObjectTreeAsset::Compile(Json document, ContentKey source) {
     const std::string file = AssetDatabase::FileName(path());
     if (_compiling) throw Exception(file + ": $: the file nests itself");
     Compiling compiling(_compiling, path());
     _tree = CompileObjectTree(std::move(document), file, kind(), name());
+    _source = source;
     return *_tree;
 }
 
 bool ObjectTreeAsset::ReleaseUnused() {
     if (!_tree || _inMemory || _compiling || InUse()) return false;
-    _tree.reset();
+    DropKept();
+    _kept = std::move(_tree);
+    _keptBy = &AssetDatabase::Current();
+    _keptAt = _keptBy->Keep(*this, _source.size);
     return true;
+}
+
+void ObjectTreeAsset::DropKept() {
+    if (_keptBy) _keptBy->Unkeep(_keptAt, _source.size);
+    _keptBy = nullptr;
+    _kept.reset();
 }
 
 void ObjectTreeAsset::CompileDocument(Json document, std::string file) {

@@ -2,11 +2,13 @@
 // Engine::Instantiate (Instantiate.h) builds objects from a Template.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/data/Asset.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/data/ObjectTree.h"
 
 namespace Engine {
@@ -16,14 +18,21 @@ class GameObject;
 class ObjectTreeAsset : public Asset {
 public:
     ~ObjectTreeAsset() override;
-    // The compiled tree, read from the file on first use and again after a release.
+    // The compiled tree, read from the file on first use. After a release the file is read again: the kept
+    // tree comes back when the file and the templates compiled into it are unchanged.
     const ObjectTree& Tree();
-    // Compiles the tree from the already parsed document of its file (the asset database's first load).
-    const ObjectTree& Compile(Json document);
+    // Compiles the tree from the already parsed document of its file (the asset database's first load);
+    // `source` is the key of the file's bytes.
+    const ObjectTree& Compile(Json document, ContentKey source);
+    // Whether the tree is held for use (not released).
     bool compiled() const { return _tree != nullptr; }
     bool compiling() const { return _compiling; }
-    // Drops the compiled tree unless something uses it; returns whether it did.
+    // Releases the compiled tree unless something uses it, keeping it with the asset database (see
+    // AssetDatabase::ReleaseUnused); returns whether it did.
     bool ReleaseUnused();
+    // Whether a released tree is kept for the next use.
+    bool kept() const { return _kept != nullptr; }
+    void DropKept();
     virtual bool InUse() const = 0;
 
 protected:
@@ -33,7 +42,14 @@ protected:
     void CompileDocument(Json document, std::string file);
 
 private:
+    // The kept tree, when its file still holds `source` and the templates compiled into it are the same.
+    std::unique_ptr<ObjectTree> TakeKeptIfCurrent(const ContentKey& source);
+
     std::unique_ptr<ObjectTree> _tree;
+    std::unique_ptr<ObjectTree> _kept;
+    AssetDatabase* _keptBy = nullptr;
+    AssetDatabase::KeptList::iterator _keptAt;
+    ContentKey _source;  // of the file the tree (or the kept tree) was compiled from
     bool _inMemory = false;
     bool _compiling = false;
 };

@@ -219,6 +219,16 @@ private:
         return info;
     }
 
+    // The tree of a template this one is compiled against, noted among its dependencies.
+    const ObjectTree& Use(Template& nested) {
+        const ObjectTree& tree = nested.Tree();
+        auto& uses = _tree.dependencies;
+        if (std::none_of(uses.begin(), uses.end(),
+                         [&](const TreeDependency& d) { return d.nested == &nested; }))
+            uses.push_back({&nested, tree.version});
+        return tree;
+    }
+
     [[noreturn]] void FailTooDeep() {
         _context.Fail(fmt::format("objects nested too deeply: more than {} levels, nested templates counted",
                                   kMaxTotalDepth));
@@ -255,7 +265,7 @@ private:
             if (!nested)
                 _context.Fail("\"" + templatePath + "\" is a " + asset->TypeName() + ", not a template");
             // A template compiled earlier brings its own depth along.
-            const int nestedDepth = nested->Tree().depth;
+            const int nestedDepth = Use(*nested).depth;
             if (outer + depth + nestedDepth > kMaxTotalDepth) FailTooDeep();
             _tree.depth = std::max(_tree.depth, depth + nestedDepth);
         }
@@ -287,7 +297,7 @@ private:
             PathScope path(_context, "target");
             if (!target->is_string()) _context.Fail("expected an id path");
             override.targetText = target->get<std::string>();
-            const ObjectTree* tree = &nested.Tree();
+            const ObjectTree* tree = &Use(nested);
             size_t start = 0;
             const std::string& text = override.targetText;
             while (true) {
@@ -300,7 +310,7 @@ private:
                 if (end == text.size()) break;
                 Template* inner = tree->objects[found->second].nested;
                 if (!inner) _context.Fail("\"" + id + "\" is not a template instance to reach into");
-                tree = &inner->Tree();
+                tree = &Use(*inner);
                 start = end + 1;
             }
         }
@@ -332,7 +342,9 @@ private:
 
 std::unique_ptr<ObjectTree> CompileObjectTree(Json document, std::string file, TreeKind kind,
                                               const std::string& defaultRootName) {
+    static uint64_t s_versions = 0;
     auto tree = std::make_unique<ObjectTree>();
+    tree->version = ++s_versions;
     tree->file = std::move(file);
     tree->document = std::move(document);
     Compiler(*tree, kind).Run(defaultRootName);
