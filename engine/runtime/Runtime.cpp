@@ -87,7 +87,7 @@ void Runtime::Activate(const std::vector<GameObject*>& objects) {
             Component* c = object->_components[i].get();
             if (c->_awoken || !c->IsAlive()) continue;
             c->_awoken = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = c->AsBehaviour()) {
                 _behaviours.Add(*b);
                 b->_startSlot = static_cast<int>(_startPending.size());
                 _startPending.push_back(b);
@@ -113,7 +113,7 @@ void Runtime::Deactivate(const std::vector<GameObject*>& objects) {
         for (size_t i = 0; i < object->_components.size(); ++i) {
             Component* c = object->_components[i].get();
             if (!c->_awoken) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) _routines.StopAll(*b);
+            if (auto* b = c->AsBehaviour()) _routines.StopAll(*b);
             if (c->liveness()->tearingDown || c->IsAlive()) Guard([&] { c->EngineDeactivate(); });
             if (token->freed) break;
         }
@@ -176,7 +176,7 @@ void Runtime::Destroy(Object& object) {
     }
     for (auto* c : marked) {
         c->MarkDestroyed();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) _routines.StopAll(*b);
+        if (auto* b = c->AsBehaviour()) _routines.StopAll(*b);
     }
     for (auto* c : marked) Guard([&] { c->EngineMarkedDestroyed(); });
     _pendingDestroy.emplace_back(&object, object.liveness());
@@ -261,7 +261,7 @@ void Runtime::Teardown(const std::vector<Object*>& targets) {
         }
         auto& component = static_cast<Component&>(*entry.target);
         if (component._awoken && component._gameObject->activeInHierarchy()) {
-            if (auto* b = dynamic_cast<Behaviour*>(&component)) _routines.StopAll(*b);
+            if (auto* b = component.AsBehaviour()) _routines.StopAll(*b);
             Guard([&] { component.EngineDeactivate(); });
         }
     }
@@ -272,7 +272,7 @@ void Runtime::Teardown(const std::vector<Object*>& targets) {
     }
     for (auto& [component, token] : components)
         if (!token->freed)
-            if (auto* b = dynamic_cast<Behaviour*>(component)) Unregister(*b);
+            if (auto* b = component->AsBehaviour()) Unregister(*b);
 
     // Then the freeing, the last to go first.
     for (auto it = going.rbegin(); it != going.rend(); ++it) {

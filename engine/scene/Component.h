@@ -13,6 +13,7 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+class Behaviour;
 class Collider;
 class Reflector;
 class Routine;
@@ -42,6 +43,8 @@ public:
     virtual void Reflect(Reflector& reflector) {}
 
     bool IsAwake() const { return _awoken; }
+    // This component as a behaviour, or null: a flag read, for the engine's passes over every component.
+    Behaviour* AsBehaviour();
 
 protected:
     friend class GameObject;
@@ -62,6 +65,7 @@ protected:
     bool _objectActive = false;  // the object's activeInHierarchy, read without a visit to the object
     int _typeId = -1;            // ComponentIndex's id of the dynamic type, once registered
     int _indexSlot = -1;         // index in ComponentIndex's list of that type
+    bool _isBehaviour = false;
 };
 
 // The callbacks the runtime calls only on behaviours whose type overrides them.
@@ -77,6 +81,7 @@ enum BehaviourCallback : std::uint8_t {
 // A component with `enabled`, the per-frame callbacks and hosted routines.
 class Behaviour : public Component {
 public:
+    Behaviour() { _isBehaviour = true; }
     // The callbacks T overrides, itself or through a base between it and Behaviour. A callback T makes
     // inaccessible is one it declares, so it counts as overridden too.
     template <typename T>
@@ -128,6 +133,10 @@ protected:
 
 // A type keeps Behaviour's own callback when naming it in T still gives Behaviour's member; a callback T
 // declares (even one it hides) gives another type or none.
+inline Behaviour* Component::AsBehaviour() {
+    return _isBehaviour ? static_cast<Behaviour*>(this) : nullptr;
+}
+
 namespace BehaviourCallbackDetail {
 using Plain = void (Behaviour::*)();
 using OfCollider = void (Behaviour::*)(Collider&);
