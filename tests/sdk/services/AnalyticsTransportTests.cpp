@@ -80,12 +80,13 @@ public:
         run->StartWrappers();
     }
 
-    // Starts level 1, completes it, starts level 2.
+    // Starts level 1, completes it, starts level 2, and waits until the outbox holds the events.
     void Play() {
         SdkRun::EmitStart(0);
         SdkRun::EmitCompleted(0, true);
         SdkRun::EmitStart(1);
         run->runtime.RunFrames(3);
+        AnalyticsService::Current().Outbox();
     }
     // Quits the runtime (the level in play is reported as failed, then the session ends); returns the
     // captured log.
