@@ -42,22 +42,29 @@ btTransform RandomPose(std::mt19937& random, btScalar reach) {
     return btTransform(rotation.normalized(), btVector3(unit(random), unit(random), unit(random)) * reach);
 }
 
-// Whether Bullet's contact algorithm for a fresh pair finds a point within the slack, as the tracker
-// counts manifold points.
+// Runs Bullet's algorithm of the pair at the current poses: whether its manifolds hold a point within the
+// slack, as the tracker counts manifold points.
+bool BulletStepFindsTouch(btCollisionAlgorithm& algorithm, const btCollisionObjectWrapper& a,
+                          const btCollisionObjectWrapper& b) {
+    btManifoldResult result(&a, &b);
+    btDispatcherInfo info;
+    algorithm.processCollision(&a, &b, info, &result);
+    btManifoldArray manifolds;
+    algorithm.getAllContactManifolds(manifolds);
+    bool touching = false;
+    for (int m = 0; m < manifolds.size(); ++m)
+        for (int p = 0; p < manifolds[m]->getNumContacts(); ++p)
+            touching = touching || manifolds[m]->getContactPoint(p).getDistance() <= kTriggerTouchSlack;
+    return touching;
+}
+
+// The same for a pair met for the first time.
 bool BulletFindsTouch(btCollisionDispatcher& dispatcher, btCollisionObject& a, btCollisionObject& b) {
     btCollisionObjectWrapper wrapA(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1, -1);
     btCollisionObjectWrapper wrapB(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1, -1);
     btCollisionAlgorithm* algorithm =
         dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    btManifoldResult result(&wrapA, &wrapB);
-    btDispatcherInfo info;
-    algorithm->processCollision(&wrapA, &wrapB, info, &result);
-    btManifoldArray manifolds;
-    algorithm->getAllContactManifolds(manifolds);
-    bool touching = false;
-    for (int m = 0; m < manifolds.size(); ++m)
-        for (int p = 0; p < manifolds[m]->getNumContacts(); ++p)
-            touching = touching || manifolds[m]->getContactPoint(p).getDistance() <= kTriggerTouchSlack;
+    const bool touching = BulletStepFindsTouch(*algorithm, wrapA, wrapB);
     algorithm->~btCollisionAlgorithm();
     dispatcher.freeCollisionAlgorithm(algorithm);
     return touching;
@@ -157,15 +164,7 @@ TEST_P(TriggerTouchAnswers, AsBulletsKeptPointsDoAlongAWalk) {
         bool was = false;
         for (int i = 0; i < 80; ++i, pose = btTransform(pose.getRotation() * turn, pose.getOrigin() + step)) {
             scene.trigger.setWorldTransform(pose);
-            btManifoldResult result(&wrapA, &wrapB);
-            btDispatcherInfo info;
-            algorithm->processCollision(&wrapA, &wrapB, info, &result);
-            btManifoldArray manifolds;
-            algorithm->getAllContactManifolds(manifolds);
-            bool bullet = false;
-            for (int m = 0; m < manifolds.size(); ++m)
-                for (int p = 0; p < manifolds[m]->getNumContacts(); ++p)
-                    bullet = bullet || manifolds[m]->getContactPoint(p).getDistance() <= kTriggerTouchSlack;
+            const bool bullet = BulletStepFindsTouch(*algorithm, wrapA, wrapB);
             touch.Update();
             changes += touch.touching() != was;
             was = touch.touching();
