@@ -35,6 +35,14 @@ void ContactDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatch
     static_cast<TriggerTouch*>(pair.m_algorithm)->Update();
 }
 
+btPersistentManifold* ContactDispatcher::NewUnlistedManifold(const btCollisionObject* a,
+                                                             const btCollisionObject* b) {
+    _unlisted = true;
+    btPersistentManifold* manifold = getNewManifold(a, b);
+    _unlisted = false;
+    return manifold;
+}
+
 void ContactDispatcher::Register(TriggerTouch& touch) {
     touch._slot = _touches.size();
     _touches.push_back(&touch);
@@ -51,6 +59,10 @@ btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject*
                                                         const btCollisionObject* body1) {
     btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
     Links links{{body0, body1}, {kNoSlot, kNoSlot}, kNoSlot};
+    if (_unlisted) {
+        _links.push_back(links);
+        return manifold;
+    }
     for (int side = 0; side < 2; ++side) {
         std::vector<btPersistentManifold*>& list = _byObject[links.objects[side]];
         links.slots[side] = list.size();
@@ -68,6 +80,7 @@ void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
     const auto index = static_cast<std::size_t>(manifold->m_index1a);
     const Links links = _links[index];
     for (int side = 0; side < 2; ++side) {
+        if (links.slots[side] == kNoSlot) continue;
         auto list = _byObject.find(links.objects[side]);
         Unlink(list->second, links.slots[side], links.objects[side]);
         if (list->second.empty()) _byObject.erase(list);

@@ -21,9 +21,10 @@ public:
                                          const btCollisionObject* body1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
 
-    // The manifolds with a trigger object (user index kTriggerObject) on a side, in no set order.
+    // The manifolds with a trigger object (user index kTriggerObject) on a side, in no set order; not the
+    // empty ones of the touch tests.
     const std::vector<btPersistentManifold*>& TriggerManifolds() const { return _triggers; }
-    // The manifolds the object takes part in, in no set order.
+    // The manifolds the object takes part in, in no set order; not the empty ones of the touch tests.
     const std::vector<btPersistentManifold*>& ManifoldsOf(const btCollisionObject& object) const;
     // The trigger pairs answered by a touch test, in no set order.
     const std::vector<TriggerTouch*>& TriggerTouches() const { return _touches; }
@@ -34,6 +35,9 @@ private:
     // Bullet's near callback, except that the pairs TriggerTouch answers get one as their algorithm.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
+    // A manifold in Bullet's list only, not in the lists of its objects or of triggers: a touch test's,
+    // which stays empty.
+    btPersistentManifold* NewUnlistedManifold(const btCollisionObject* a, const btCollisionObject* b);
     void Register(TriggerTouch& touch);
     void Unregister(TriggerTouch& touch);
 
@@ -52,6 +56,7 @@ private:
     std::unordered_map<const btCollisionObject*, std::vector<btPersistentManifold*>> _byObject;
     std::vector<btPersistentManifold*> _triggers;
     std::vector<TriggerTouch*> _touches;
+    bool _unlisted = false;  // the manifold being made goes into Bullet's list only
 };
 
 }  // namespace Engine::detail

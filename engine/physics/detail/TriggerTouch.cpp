@@ -2,6 +2,7 @@
 
 #include "engine/physics/detail/ContactDispatcher.h"
 #include "engine/physics/detail/Shapes.h"
+#include "engine/physics/detail/World.h"
 
 namespace Engine::detail {
 
@@ -42,7 +43,12 @@ TriggerTouch::TriggerTouch(ContactDispatcher& dispatcher, const btCollisionObjec
       _owner(dispatcher),
       _objects{a, b},
       _empty(Empty(*a->getCollisionShape()) || Empty(*b->getCollisionShape())),
-      _manifold(_empty ? nullptr : dispatcher.getNewManifold(a, b)) {
+      _manifold(_empty ? nullptr : dispatcher.NewUnlistedManifold(a, b)) {
+    for (int side = 0; side < 2; ++side) {
+        const ColliderProxy* proxy = World::ColliderOf(_objects[side], -1);
+        _colliders[side] = proxy ? proxy->collider : nullptr;
+        if (proxy) _colliderIds[side] = proxy->collider->GetInstanceID();
+    }
     _owner.Register(*this);
 }
 

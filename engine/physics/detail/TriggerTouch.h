@@ -6,8 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <btBulletCollisionCommon.h>
+
+namespace Engine {
+class Collider;
+}
 
 namespace Engine::detail {
 
@@ -31,6 +36,10 @@ public:
     void Update();
     bool touching() const { return _touching; }
     const btCollisionObject* object(int side) const { return _objects[side]; }
+    // The collider each side stands for (null for an object that is none of the world's) and its
+    // instance id, looked up once: a pair's objects stand for the same colliders for the pair's life.
+    Collider* collider(int side) const { return _colliders[side]; }
+    std::uint64_t colliderId(int side) const { return _colliderIds[side]; }
 
     void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*,
                           const btDispatcherInfo&, btManifoldResult*) override {
@@ -49,6 +58,8 @@ private:
 
     ContactDispatcher& _owner;
     const btCollisionObject* _objects[2];
+    Collider* _colliders[2];
+    std::uint64_t _colliderIds[2] = {0, 0};
     bool _empty;                      // a side has no shape to touch
     btPersistentManifold* _manifold;  // none when a side is empty, as with Bullet's compound pair
     std::size_t _slot = 0;            // its place in the dispatcher's list of touches

@@ -41,10 +41,14 @@ void TriggerTracker::Update(const ContactDispatcher& dispatcher) {
 
 void TriggerTracker::Gather(const ContactDispatcher& dispatcher) {
     _gathered.clear();
-    for (const TriggerTouch* touch : dispatcher.TriggerTouches())
-        if (touch->touching())
-            Add(World::ColliderOf(touch->object(0), -1), World::ColliderOf(touch->object(1), -1));
-    // The rest have contact points (their touch tests keep empty manifolds).
+    for (const TriggerTouch* touch : dispatcher.TriggerTouches()) {
+        if (!touch->touching() || !touch->collider(0) || !touch->collider(1)) continue;
+        const bool inOrder = touch->colliderId(0) < touch->colliderId(1);
+        const int first = inOrder ? 0 : 1;
+        _gathered.push_back(Pair{touch->collider(first), touch->collider(1 - first), touch->colliderId(first),
+                                 touch->colliderId(1 - first), false});
+    }
+    // The other trigger pairs have contact points.
     for (const btPersistentManifold* manifold : dispatcher.TriggerManifolds()) {
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();

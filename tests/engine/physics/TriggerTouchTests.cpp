@@ -299,6 +299,10 @@ TEST(TriggerTouch, KeepsTheManifoldListAndTheMotionOfBulletsOwnDispatcherBitForB
         bullet.Step(step);
         ASSERT_EQ(ours.Manifolds(), bullet.Manifolds()) << "step " << step;
         mostTouches = std::max(mostTouches, dispatcher.TriggerTouches().size());
+        // The touch tests' empty manifolds are in Bullet's list only; the trigger list keeps the box pairs.
+        for (const btPersistentManifold* manifold : dispatcher.TriggerManifolds())
+            ASSERT_TRUE(manifold->getBody0()->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                        manifold->getBody1()->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE);
     }
     EXPECT_GT(mostTouches, 10u);  // the triggers met logs, characters and each other through touch tests
     for (size_t i = 0; i < ours.objects.size(); ++i)
